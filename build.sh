@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# One entry point for building, running and testing flatfour on Debian 12.
+#   ./build.sh run     install what is missing, build, start the viewer
+#   ./build.sh test    install what is missing, build, run every test
+# Both install missing Debian packages with apt-get (as root, or via sudo).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+RUN_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libturbojpeg0-dev
+              libjpeg62-turbo-dev libx11-dev)
+TEST_PACKAGES=(libgtest-dev xvfb xauth icewm xdotool x11-utils povray povray-includes)
+
+install_missing() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {  # build-dir [cmake options...]
+    local dir=$1; shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir" -j "$(nproc)"
+}
+
+case "${1:-}" in
+run)
+    install_missing "${RUN_PACKAGES[@]}"
+    configure_and_build build -DFLATFOUR_TESTS=OFF
+    exec build/flatfour
+    ;;
+test)
+    install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    # The unit tests and one end-to-end run again under AddressSanitizer and
+    # UndefinedBehaviorSanitizer; the plain build's summary comes last.
+    configure_and_build build-sanitize -DFLATFOUR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    (cd build-sanitize && ctest --output-on-failure --no-tests=error -j "$(nproc)" -L sanitize)
+    configure_and_build build
+    cd build && exec ctest --output-on-failure --no-tests=error -j "$(nproc)"
+    ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
