@@ -1,0 +1,26 @@
+#include "error_report.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <SDL.h>
+
+namespace flatfour {
+
+std::string FailureText(std::string_view what)
+{
+    return "flatfour: " + std::string(what);
+}
+
+void ReportFailure(std::string_view what, SDL_Window* window)
+{
+    const std::string text = FailureText(what);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    // Without video there is no display to put a box on; stderr has it.
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "flatfour", text.c_str(), window);
+    std::_Exit(EXIT_FAILURE);
+}
+
+}  // namespace flatfour
