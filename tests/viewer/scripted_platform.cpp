@@ -52,7 +52,7 @@ Action DblClick()
     return [](Form1& form) { form.Picture1_DblClick(); };
 }
 
-Action Inspect(std::function<void(const Form1&)> check)
+Action Peek(std::function<void(const Form1&)> check)
 {
     return [check = std::move(check)](Form1& form) { check(form); };
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <ostream>
 #include <vector>
 
@@ -58,7 +59,7 @@ Action Move(float x, float y, std::int16_t button = 0, std::int16_t shift = 0);
 Action Click();
 Action DblClick();
 // Runs a check inside an event pass, e.g. to look at the state loading has reached.
-Action Inspect(std::function<void(const Form1&)> check);
+Action Peek(std::function<void(const Form1&)> check);
 
 class ScriptedPlatform final : public Platform {
 public:

@@ -43,7 +43,7 @@ TEST(StartUp, EachEventPassFindsExactlyTheSlotsStoredSoFar)
 {
     Harness h;
     for (int pass = 1; pass <= 23; ++pass) {
-        h.platform.At(pass, {Inspect([pass](const Form1& form) {
+        h.platform.At(pass, {Peek([pass](const Form1& form) {
                           for (int slot = 0; slot < kFrameCount; ++slot) {
                               const bool stored = form.frames[static_cast<std::size_t>(slot)] != nullptr;
                               EXPECT_EQ(stored, slot <= pass) << "pass " << pass << ", slot " << slot;
