@@ -86,6 +86,13 @@ SdlPlatform::SdlPlatform()
         SDL_Quit();  // no message box without a display
         ReportFailure("cannot open the display: " + error);
     }
+    // With no display SDL falls back to a driver that draws nowhere; a
+    // window nobody can see would wait for activation for ever.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        SDL_Quit();
+        ReportFailure("cannot open the display: no X11 or Wayland display is available");
+    }
     EndOnLostDisplay();
     std::signal(SIGTERM, OnCloseSignal);
     std::signal(SIGINT, OnCloseSignal);

@@ -1,0 +1,63 @@
+// The keyboard commands, typed as a user types them, read off the screen.
+#include <gtest/gtest.h>
+
+#include "flatfour_app.h"
+
+namespace flatfour::e2e {
+namespace {
+
+int Wrap(int f)
+{
+    return (f + 23) % 24 + 1;
+}
+
+TEST(Keys, StopStepAndStartWithoutClickingFirst)
+{
+    XSession session;
+    Flatfour app(session);
+    AppWindow& w = app.Window();
+
+    // It plays forwards by itself; the keys below reach it with no click.
+    EXPECT_TRUE(app.WaitForRunning(+1));
+
+    w.Key("slash");
+    int frame = app.WaitForStill();
+    ASSERT_NE(frame, 0) << "'/' did not stop the engine";
+
+    struct Step {
+        const char* keysym;
+        int step;
+    };
+    const Step steps[] = {
+        {"asterisk", +1}, {"space", +1}, {"period", +1},  {"slash", -1},
+        {"KP_Multiply", +1}, {"KP_Divide", -1}, {"slash", -1},
+        // Keys that type no command character change nothing.
+        {"a", 0}, {"F5", 0}, {"Left", 0}, {"Shift_L", 0}, {"Return", 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.keysym);
+        w.Key(s.keysym);
+        const int expected = Wrap(frame + s.step);
+        EXPECT_TRUE(app.WaitForFrame(expected));
+        frame = app.WaitForStill();
+        EXPECT_EQ(frame, expected);
+        if (frame == 0) frame = app.WaitForStill();
+    }
+
+    struct Start {
+        const char* keysym;
+        int direction;
+    };
+    const Start starts[] = {
+        {"plus", +1}, {"minus", -1}, {"comma", +1}, {"KP_Subtract", -1}, {"KP_Add", +1},
+    };
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.keysym);
+        w.Key(s.keysym);
+        EXPECT_TRUE(app.WaitForRunning(s.direction));
+    }
+    EXPECT_TRUE(app.Proc().Running());
+}
+
+}  // namespace
+}  // namespace flatfour::e2e

@@ -1,0 +1,61 @@
+// The window as the window manager and the user see it.
+#include <gtest/gtest.h>
+
+#include "flatfour_app.h"
+
+namespace flatfour::e2e {
+namespace {
+
+const std::string kExpectedCaption =
+    "Valtu   FlatFour(H-4)EvenFiring   BalancedInertiaForcesAndMoments           "
+    "Use: SpaceBar + - / * mouse , .      ESC to Quit";
+
+TEST(Window, CaptionSizeAndWindowManagerHints)
+{
+    ASSERT_EQ(kExpectedCaption.size(), 124u);
+    XSession session;
+    Flatfour app(session);
+    AppWindow& w = app.Window();
+
+    EXPECT_EQ(w.Property("_NET_WM_NAME"), "_NET_WM_NAME(UTF8_STRING) = \"" + kExpectedCaption + "\"\n");
+
+    const std::string info = w.Info();
+    EXPECT_NE(info.find("Width: 1018\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Height: 736\n"), std::string::npos) << info;
+
+    // Fixed size, and the place left to the window manager.
+    const std::string hints = w.Property("WM_NORMAL_HINTS");
+    EXPECT_NE(hints.find("minimum size: 1018 by 736"), std::string::npos) << hints;
+    EXPECT_NE(hints.find("maximum size: 1018 by 736"), std::string::npos) << hints;
+    EXPECT_EQ(hints.find("location"), std::string::npos) << hints;
+
+    // The title bar offers no button and the frame no resizing.
+    const std::string actions = w.Property("_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_NE(actions.find("_NET_WM_ACTION_MOVE"), std::string::npos) << actions;
+    for (const char* forbidden : {"CLOSE", "MINIMIZE", "MAXIMIZE", "RESIZE", "SHADE"})
+        EXPECT_EQ(actions.find(forbidden), std::string::npos) << forbidden << " in " << actions;
+
+    const std::string icon = w.Property("_NET_WM_ICON");
+    EXPECT_NE(icon.find("Icon (32 x 32)"), std::string::npos);
+    EXPECT_NE(icon.find("Icon (16 x 16)"), std::string::npos);
+
+    EXPECT_EQ(w.Property("_NET_WM_WINDOW_TYPE").find("DIALOG"), std::string::npos);
+}
+
+TEST(Window, ShowsWholeFramesInsideTheSunkenEdgeWithNoBackground)
+{
+    XSession session;
+    Flatfour app(session);
+    // Several grabs while it plays: each must be one whole frame at (2, 2),
+    // the sunken edge around it, and nothing else.
+    for (int i = 0; i < 5; ++i) {
+        const Image client = app.Window().Grab();
+        const int frame = MatchFrame(client);
+        if (frame == 0 || !SunkenEdge(client)) client.WritePpm(session.Directory() + "/bad.ppm");
+        EXPECT_NE(frame, 0) << "the client area is not a frame at (2, 2)";
+        EXPECT_TRUE(SunkenEdge(client));
+    }
+}
+
+}  // namespace
+}  // namespace flatfour::e2e

@@ -1,0 +1,444 @@
+#include "x_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <bit>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace flatfour::e2e {
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream data;
+    data << in.rdbuf();
+    return data.str();
+}
+
+ExitStatus FromWaitStatus(int status)
+{
+    ExitStatus s;
+    if (WIFEXITED(status)) {
+        s.exited = true;
+        s.code = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        s.signal = WTERMSIG(status);
+    }
+    return s;
+}
+
+std::string Join(const std::vector<std::string>& argv)
+{
+    std::string text;
+    for (const std::string& a : argv) text += (text.empty() ? "" : " ") + a;
+    return text;
+}
+
+}  // namespace
+
+bool PollUntil(const std::function<bool()>& done, milliseconds timeout, milliseconds interval)
+{
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        if (done()) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(interval);
+    }
+}
+
+std::string ExitStatus::Describe() const
+{
+    if (exited) return "exit status " + std::to_string(code);
+    return "killed by signal " + std::to_string(signal);
+}
+
+// ---------------------------------------------------------------- Process
+
+Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                 const std::string& output_prefix, int keep_fd)
+    : stdout_path_(output_prefix + ".out"), stderr_path_(output_prefix + ".err")
+{
+    if (argv.empty()) throw std::invalid_argument("no program to start");
+    // Everything the child needs is prepared before the fork.
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> env;
+    for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
+    const pid_t parent = getpid();
+
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed: " + std::string(std::strerror(errno)));
+    if (pid_ == 0) {
+        // Dies with the test, whatever ends it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        setpgid(0, 0);
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(stdout_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(stderr_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (keep_fd >= 0) fcntl(keep_fd, F_SETFD, 0);
+        execvpe(args[0], args.data(), env.data());
+        _exit(127);
+    }
+}
+
+Process::~Process()
+{
+    try {
+        Stop(milliseconds(1000));
+    } catch (...) {
+    }
+}
+
+std::optional<ExitStatus> Process::Wait(milliseconds timeout)
+{
+    if (status_) return status_;
+    PollUntil(
+        [&] {
+            int status = 0;
+            const pid_t r = waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) status_ = FromWaitStatus(status);
+            return status_.has_value() || r < 0;
+        },
+        timeout, milliseconds(5));
+    return status_;
+}
+
+bool Process::Running()
+{
+    return !Wait(milliseconds(0)).has_value();
+}
+
+void Process::Signal(int signal_number)
+{
+    if (Running()) kill(pid_, signal_number);
+}
+
+void Process::Stop(milliseconds grace)
+{
+    if (!Running()) return;
+    kill(pid_, SIGTERM);
+    if (Wait(grace)) return;
+    kill(pid_, SIGKILL);
+    Wait(milliseconds(5000));
+}
+
+std::string Process::Stdout() const
+{
+    return ReadFile(stdout_path_);
+}
+
+std::string Process::Stderr() const
+{
+    return ReadFile(stderr_path_);
+}
+
+// ---------------------------------------------------------------- Image
+
+bool Image::WritePpm(const std::string& path) const
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    for (std::uint32_t p : pixels) {
+        const char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8),
+                             static_cast<char>(p)};
+        out.write(rgb, 3);
+    }
+    return static_cast<bool>(out);
+}
+
+Image ParseXwd(const std::string& bytes)
+{
+    constexpr std::size_t kHeaderFields = 25;
+    constexpr std::size_t kColorSize = 12;
+    auto field = [&](std::size_t i) {
+        // The header is written most significant byte first.
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 4 * i;
+        return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+               static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+    };
+    if (bytes.size() < 4 * kHeaderFields) throw std::runtime_error("xwd: short header");
+    const std::uint32_t header_size = field(0);
+    if (field(1) != 7) throw std::runtime_error("xwd: not a version 7 dump");
+    if (field(2) != 2) throw std::runtime_error("xwd: not a ZPixmap");
+    const std::uint32_t width = field(4);
+    const std::uint32_t height = field(5);
+    const bool lsb_first = field(7) == 0;
+    const std::uint32_t bits_per_pixel = field(11);
+    const std::uint32_t bytes_per_line = field(12);
+    const std::uint32_t masks[3] = {field(14), field(15), field(16)};
+    const std::uint32_t colors = field(19);
+    if (bits_per_pixel != 32 && bits_per_pixel != 24)
+        throw std::runtime_error("xwd: " + std::to_string(bits_per_pixel) + " bits a pixel");
+    if (width == 0 || height == 0 || width > 16384 || height > 16384)
+        throw std::runtime_error("xwd: bad size");
+    const std::size_t offset = header_size + std::size_t{colors} * kColorSize;
+    if (bytes.size() < offset + std::size_t{bytes_per_line} * height)
+        throw std::runtime_error("xwd: short pixel data");
+
+    Image image;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.pixels.resize(std::size_t{width} * height);
+    const std::size_t step = bits_per_pixel / 8;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data()) + offset;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const unsigned char* row = data + std::size_t{y} * bytes_per_line;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const unsigned char* p = row + x * step;
+            std::uint32_t value = 0;
+            for (std::size_t b = 0; b < step; ++b) {
+                const std::size_t shift = lsb_first ? 8 * b : 8 * (step - 1 - b);
+                value |= static_cast<std::uint32_t>(p[b]) << shift;
+            }
+            std::uint32_t rgb = 0;
+            for (std::uint32_t mask : masks) {
+                const std::uint32_t channel =
+                    mask == 0 ? 0 : (value & mask) >> std::countr_zero(mask);
+                rgb = (rgb << 8) | (channel & 0xFF);
+            }
+            image.pixels[std::size_t{y} * width + x] = rgb;
+        }
+    }
+    return image;
+}
+
+// ---------------------------------------------------------------- XSession
+
+XSession::XSession(XSessionOptions options)
+{
+    char dir[] = "/tmp/flatfour-e2e-XXXXXX";
+    if (mkdtemp(dir) == nullptr) throw std::runtime_error("cannot make a session directory");
+    directory_ = dir;
+
+    // Xvfb picks a free display itself and writes its number when it is
+    // ready for clients.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const std::string screen =
+        std::to_string(options.screen_width) + "x" + std::to_string(options.screen_height) + "x24";
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    server_ = std::make_unique<Process>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                                 "-nolisten", "tcp", "-noreset"},
+        env, directory_ + "/xvfb", fds[1]);
+    close(fds[1]);
+    std::string number;
+    const Clock::time_point deadline = Clock::now() + milliseconds(10000);
+    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buffer[32];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        number.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos)
+        throw std::runtime_error("Xvfb did not start: " + server_->Stderr());
+    display_ = ":" + number.substr(0, number.find('\n'));
+
+    if (options.window_manager) {
+        const std::string config = directory_ + "/icewm";
+        mkdir(config.c_str(), 0700);
+        std::ofstream(config + "/preferences") << "ShowTaskBar=0\n";
+        std::vector<std::string> wm_env = Environment();
+        wm_env.push_back("ICEWM_PRIVCFG=" + config);
+        window_manager_ = std::make_unique<Process>(std::vector<std::string>{"icewm"}, wm_env,
+                                                    directory_ + "/icewm");
+        // The window manager is in charge once it names its check window.
+        const bool ready = PollUntil(
+            [&] {
+                ::Display* d = XOpenDisplay(display_.c_str());
+                if (d == nullptr) return false;
+                const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+                Atom type = None;
+                int format = 0;
+                unsigned long count = 0;
+                unsigned long after = 0;
+                unsigned char* data = nullptr;
+                const bool found =
+                    XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
+                                       &format, &count, &after, &data) == Success &&
+                    count == 1;
+                if (data != nullptr) XFree(data);
+                XCloseDisplay(d);
+                return found;
+            },
+            milliseconds(10000), milliseconds(20));
+        if (!ready) throw std::runtime_error("icewm did not start: " + window_manager_->Stderr());
+    }
+}
+
+XSession::~XSession()
+{
+    window_manager_.reset();
+    server_.reset();
+    // Keep the directory when asked, to look at what a failed test left.
+    if (std::getenv("FLATFOUR_E2E_KEEP") == nullptr)
+        std::system(("rm -rf '" + directory_ + "'").c_str());
+}
+
+std::vector<std::string> XSession::Environment() const
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view entry(*e);
+        if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=")) continue;
+        env.emplace_back(entry);
+    }
+    env.push_back("DISPLAY=" + display_);
+    return env;
+}
+
+std::unique_ptr<Process> XSession::Launch(const std::vector<std::string>& argv, const std::string& name)
+{
+    return std::make_unique<Process>(argv, Environment(),
+                                     directory_ + "/" + name + std::to_string(++launched_));
+}
+
+CommandResult XSession::Run(const std::vector<std::string>& argv, milliseconds timeout)
+{
+    Process p(argv, Environment(), directory_ + "/cmd" + std::to_string(++launched_));
+    const std::optional<ExitStatus> status = p.Wait(timeout);
+    if (!status) {
+        p.Stop(milliseconds(500));
+        throw std::runtime_error("'" + Join(argv) + "' did not finish in time");
+    }
+    return {*status, p.Stdout(), p.Stderr()};
+}
+
+std::string XSession::FindWindow(pid_t pid, milliseconds timeout)
+{
+    std::string window;
+    PollUntil(
+        [&] {
+            const CommandResult r =
+                Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)});
+            if (!r.Ok()) return false;
+            window = r.out.substr(0, r.out.find('\n'));
+            return !window.empty();
+        },
+        timeout, milliseconds(20));
+    return window;
+}
+
+void XSession::SendDeleteWindow(const std::string& window)
+{
+    ::Display* d = XOpenDisplay(display_.c_str());
+    if (d == nullptr) throw std::runtime_error("cannot open " + display_);
+    const auto w = static_cast<Window>(std::stoul(window));
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &event);
+    XSync(d, False);
+    XCloseDisplay(d);
+}
+
+void XSession::KillServer()
+{
+    server_->Signal(SIGKILL);
+    server_->Wait(milliseconds(5000));
+}
+
+// ---------------------------------------------------------------- AppWindow
+
+void AppWindow::Xdotool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const CommandResult r = session_.Run(argv);
+    if (!r.Ok()) throw std::runtime_error("'" + Join(argv) + "' failed: " + r.err);
+}
+
+void AppWindow::Key(const std::string& keysym)
+{
+    Xdotool({"key", keysym});
+}
+
+void AppWindow::Type(const std::string& text)
+{
+    Xdotool({"type", "--delay", "30", text});
+}
+
+void AppWindow::MoveTo(int x, int y)
+{
+    Xdotool({"mousemove", "--sync", "--window", window_, std::to_string(x), std::to_string(y)});
+}
+
+void AppWindow::Click(int button)
+{
+    Xdotool({"click", std::to_string(button)});
+}
+
+void AppWindow::DoubleClick(int button)
+{
+    Xdotool({"click", "--repeat", "2", "--delay", "80", std::to_string(button)});
+}
+
+void AppWindow::ButtonDown(int button)
+{
+    Xdotool({"mousedown", std::to_string(button)});
+}
+
+void AppWindow::ButtonUp(int button)
+{
+    Xdotool({"mouseup", std::to_string(button)});
+}
+
+Image AppWindow::Grab()
+{
+    const CommandResult r = session_.Run({"xwd", "-id", window_, "-silent"});
+    if (!r.Ok()) throw std::runtime_error("xwd failed: " + r.err);
+    return ParseXwd(r.out);
+}
+
+std::string AppWindow::Property(const std::string& name)
+{
+    return session_.Run({"xprop", "-id", window_, name}).out;
+}
+
+std::string AppWindow::Info()
+{
+    return session_.Run({"xwininfo", "-id", window_}).out;
+}
+
+}  // namespace flatfour::e2e
