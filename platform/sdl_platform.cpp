@@ -185,7 +185,7 @@ void SdlPlatform::EndProgram()
 {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
-    SDL_Quit();
+    // The rest of SDL goes with the process.
     std::exit(EXIT_SUCCESS);
 }
 

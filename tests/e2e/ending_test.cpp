@@ -25,7 +25,7 @@ TEST_P(Ending, EndsAtOnceWithStatusZero)
         w.MoveTo(400, 300);
         w.DoubleClick();
         break;
-    case Way::WindowManagerClose: session.Run({"wmctrl", "-i", "-c", w.Id()}); break;
+    case Way::WindowManagerClose: session.RequestClose(w.Id()); break;
     case Way::DeleteWindow: session.SendDeleteWindow(w.Id()); break;
     case Way::Terminate: app.Proc().Signal(SIGTERM); break;
     case Way::Interrupt: app.Proc().Signal(SIGINT); break;

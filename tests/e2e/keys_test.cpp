@@ -56,7 +56,12 @@ TEST(Keys, StopStepAndStartWithoutClickingFirst)
         w.Key(s.keysym);
         EXPECT_TRUE(app.WaitForRunning(s.direction));
     }
-    EXPECT_TRUE(app.Proc().Running());
+    // Escape ends it cleanly; in a sanitizer build a fault found on the way
+    // would have ended it otherwise.
+    w.Key("Escape");
+    const std::optional<ExitStatus> status = app.WaitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->exited && status->code == 0) << status->Describe() << "\n" << app.Proc().Stderr();
 }
 
 }  // namespace

@@ -373,6 +373,23 @@ void XSession::SendDeleteWindow(const std::string& window)
     XCloseDisplay(d);
 }
 
+void XSession::RequestClose(const std::string& window)
+{
+    ::Display* d = XOpenDisplay(display_.c_str());
+    if (d == nullptr) throw std::runtime_error("cannot open " + display_);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(std::stoul(window));
+    event.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // from a pager or the like: the user's own request
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XSync(d, False);
+    XCloseDisplay(d);
+}
+
 void XSession::KillServer()
 {
     server_->Signal(SIGKILL);

@@ -120,6 +120,10 @@ public:
     // WM_DELETE_WINDOW message of WM_PROTOCOLS.
     void SendDeleteWindow(const std::string& window);
 
+    // Asks the window manager to close `window` (_NET_CLOSE_WINDOW), as its
+    // close command or keyboard shortcut would.
+    void RequestClose(const std::string& window);
+
     // Ends the X server at once, as a crash would.
     void KillServer();
 
