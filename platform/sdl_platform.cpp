@@ -297,17 +297,22 @@ void SdlPlatform::PaintAll()
     fill(w - 2, 1, 1, h - 2, kLight);
     fill(1, h - 2, w - 2, 1, kLight);
     exposed_ = false;
-    if (shown_) {
-        PaintPicture();
-    } else {
-        Present(nullptr);
-    }
+    if (shown_) Draw(surface);
+    Present(nullptr);
 }
 
 void SdlPlatform::PaintPicture()
 {
     SDL_Surface* surface = Surface();
     if (surface == nullptr) Fail("cannot make the window's drawing surface");
+    Draw(surface);
+    SDL_Rect visible{kBorder, kBorder, kInnerWidth, surface->h - kBorder};
+    if (visible.h > kInnerHeight) visible.h = kInnerHeight;
+    Present(&visible);
+}
+
+void SdlPlatform::Draw(SDL_Surface* surface)
+{
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(shown_->Pixels()), shown_->Width(), shown_->Height(), 32,
         shown_->Pitch(), SDL_PIXELFORMAT_XRGB8888);
@@ -320,9 +325,6 @@ void SdlPlatform::PaintPicture()
     SDL_SetClipRect(surface, nullptr);
     SDL_FreeSurface(source);
     if (result != 0) Fail("cannot show the picture");
-    SDL_Rect visible{kBorder, kBorder, kInnerWidth, surface->h - kBorder};
-    if (visible.h > kInnerHeight) visible.h = kInnerHeight;
-    Present(&visible);
 }
 
 void SdlPlatform::Present(const SDL_Rect* area)

@@ -43,6 +43,7 @@ private:
     SDL_Surface* Surface();
     void PaintAll();
     void PaintPicture();
+    void Draw(SDL_Surface* surface);  // the shown picture, not yet on screen
     void Present(const SDL_Rect* area);
 
     FrameTable frames_;

@@ -57,5 +57,19 @@ TEST(Window, ShowsWholeFramesInsideTheSunkenEdgeWithNoBackground)
     }
 }
 
+TEST(Window, PaintsItselfAgainAfterBeingCovered)
+{
+    XSession session;
+    Flatfour app(session);
+    ASSERT_TRUE(app.WaitForRunning(+1));
+    app.Window().Key("slash");  // stopped: only the exposure can repaint it
+    const int frame = app.WaitForStill();
+    ASSERT_NE(frame, 0);
+
+    session.Cover(0, 0, 1280, 1024);
+    EXPECT_TRUE(app.WaitForFrame(frame, milliseconds(3000)));
+    EXPECT_TRUE(SunkenEdge(app.Window().Grab()));
+}
+
 }  // namespace
 }  // namespace flatfour::e2e

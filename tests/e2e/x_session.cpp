@@ -390,6 +390,28 @@ void XSession::RequestClose(const std::string& window)
     XCloseDisplay(d);
 }
 
+void XSession::Cover(int x, int y, int width, int height)
+{
+    ::Display* d = XOpenDisplay(display_.c_str());
+    if (d == nullptr) throw std::runtime_error("cannot open " + display_);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;  // no window manager in between
+    attributes.background_pixel = WhitePixel(d, DefaultScreen(d));
+    const Window cover = XCreateWindow(
+        d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+        CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XSelectInput(d, cover, ExposureMask);
+    XMapRaised(d, cover);
+    XSync(d, False);
+    // Shown once the server asks it to paint itself.
+    XEvent event;
+    PollUntil([&] { return XCheckWindowEvent(d, cover, ExposureMask, &event) == True; },
+              milliseconds(5000), milliseconds(5));
+    XDestroyWindow(d, cover);
+    XSync(d, False);
+    XCloseDisplay(d);
+}
+
 void XSession::KillServer()
 {
     server_->Signal(SIGKILL);

@@ -124,6 +124,11 @@ public:
     // close command or keyboard shortcut would.
     void RequestClose(const std::string& window);
 
+    // Puts a window of its own over the screen rectangle for a moment, as
+    // another program's window would be, so that what lay beneath has to be
+    // painted again.
+    void Cover(int x, int y, int width, int height);
+
     // Ends the X server at once, as a crash would.
     void KillServer();
 
