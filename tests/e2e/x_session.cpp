@@ -55,6 +55,29 @@ std::string Join(const std::vector<std::string>& argv)
     return text;
 }
 
+bool OnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+// Says at once which tool is missing, rather than letting a test time out.
+void RequireTools()
+{
+    std::string missing;
+    for (const char* tool : {"Xvfb", "icewm", "xdotool", "xwd", "xprop", "xwininfo"}) {
+        if (!OnPath(tool)) missing += std::string(missing.empty() ? "" : ", ") + tool;
+    }
+    if (!missing.empty())
+        throw std::runtime_error("missing for the X tests: " + missing +
+                                 " (Debian: xvfb icewm xdotool x11-apps x11-utils)");
+}
+
 }  // namespace
 
 bool PollUntil(const std::function<bool()>& done, milliseconds timeout, milliseconds interval)
@@ -239,6 +262,7 @@ Image ParseXwd(const std::string& bytes)
 
 XSession::XSession(XSessionOptions options)
 {
+    RequireTools();
     char dir[] = "/tmp/flatfour-e2e-XXXXXX";
     if (mkdtemp(dir) == nullptr) throw std::runtime_error("cannot make a session directory");
     directory_ = dir;
