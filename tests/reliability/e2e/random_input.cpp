@@ -1,0 +1,75 @@
+#include "random_input.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+namespace flatfour::reliability {
+
+namespace {
+
+// Client area of the window, in pixels.
+constexpr int kWidth = 1018;
+constexpr int kHeight = 736;
+
+// The seven command characters as keys, from the main keyboard and the
+// keypad, then keys that type something else: letters, digits, control
+// characters, and characters outside ASCII that xdotool maps on the fly.
+const char* const kCommandKeys[] = {"plus",   "minus",  "comma",       "slash",     "asterisk",
+                                    "space",  "period", "KP_Add",      "KP_Subtract", "KP_Multiply",
+                                    "KP_Divide"};
+const char* const kOtherKeys[] = {"a",      "q",        "z",         "0",        "7",
+                                  "Return", "BackSpace", "Tab",      "equal",    "semicolon",
+                                  "question", "bracketleft", "underscore", "adiaeresis", "EuroSign",
+                                  "Greek_alpha", "F5", "Left", "Home", "Shift_L"};
+
+}  // namespace
+
+std::vector<std::string> RandomInputScript::Next(const InputMix& mix)
+{
+    std::vector<char> kinds;
+    kinds.insert(kinds.end(), static_cast<std::size_t>(mix.moves), 'm');
+    kinds.insert(kinds.end(), static_cast<std::size_t>(mix.clicks), 'c');
+    kinds.insert(kinds.end(), static_cast<std::size_t>(mix.keys), 'k');
+    kinds.insert(kinds.end(), static_cast<std::size_t>(mix.pauses), 'p');
+    std::shuffle(kinds.begin(), kinds.end(), random_);
+
+    std::vector<std::string> args;
+    auto move_to = [&](int x, int y) {
+        args.insert(args.end(), {"mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
+    };
+    for (char kind : kinds) {
+        switch (kind) {
+        case 'm': move_to(Uniform(0, kWidth - 1), Uniform(0, kHeight - 1)); break;
+        case 'c':
+            // Left and right halves in turn, so no two clicks in a row come
+            // within the double-click radius of each other.
+            last_click_left_ = !last_click_left_;
+            move_to(last_click_left_ ? Uniform(10, kWidth / 2 - 60) : Uniform(kWidth / 2 + 60, kWidth - 10),
+                    Uniform(10, kHeight - 10));
+            args.insert(args.end(), {"click", "--delay", "0", "1"});
+            break;
+        case 'k': {
+            const bool command = Uniform(0, 1) == 0;
+            const char* key = command ? kCommandKeys[Uniform(0, static_cast<int>(std::size(kCommandKeys)) - 1)]
+                                      : kOtherKeys[Uniform(0, static_cast<int>(std::size(kOtherKeys)) - 1)];
+            args.insert(args.end(), {"key", "--delay", "0", key});
+            break;
+        }
+        default: args.insert(args.end(), {"sleep", "0.01"}); break;
+        }
+    }
+    return args;
+}
+
+long ResidentKiB(int pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+
+}  // namespace flatfour::reliability
