@@ -1,0 +1,248 @@
+// The flat-four's moving parts: crankshaft with its toothed front disc, the
+// counter-turning wheel meshing with it, four pistons and their links.
+//
+// Declare=FRAME=f (1 ... 24) chooses the crank angle, (f - 1) x 15 degrees;
+// Declare=EYE=1 renders the right eye's view, EYE=-1 the left eye's.
+// layout.inc (written by frame_layout) holds the cameras and every size that
+// decides where the parts land in the picture.
+#version 3.7;
+#include "layout.inc"
+
+#ifndef (FRAME) #declare FRAME = 1; #end
+#ifndef (EYE) #declare EYE = 1; #end
+
+global_settings { assumed_gamma 1.0 max_trace_level 12 }
+background { rgb 0 }
+
+// Crank angle, clockwise as seen facing the front disc.  A positive POV-Ray
+// rotation about +z turns anticlockwise for a viewer in front, hence -Theta.
+#declare Theta = (FRAME - 1) * 15;
+
+#if (EYE > 0)
+camera { perspective location RightEyeLocation right RightEyeRight up RightEyeUp
+         direction RightEyeDirection }
+#else
+camera { perspective location LeftEyeLocation right LeftEyeRight up LeftEyeUp
+         direction LeftEyeDirection }
+#end
+
+light_source { <14, 22, -16> rgb 1.05 }
+light_source { <-18, 8, -12> rgb 0.35 shadowless }
+light_source { <-6, 14, 22> rgb 0.45 shadowless }
+
+// ---------------------------------------------------------------- materials
+#declare Khaki = texture {
+  pigment { rgb <0.78, 0.70, 0.46> }
+  finish { ambient 0.05 diffuse 0.72 specular 0.55 roughness 0.012 metallic 0.25
+           reflection 0.04 }
+}
+#declare CopperBrown = texture {
+  pigment { granite scale 0.07
+            colour_map { [0.0 rgb <0.40, 0.17, 0.07>] [0.45 rgb <0.62, 0.31, 0.14>]
+                         [0.75 rgb <0.74, 0.42, 0.22>] [1.0 rgb <0.86, 0.55, 0.32>] } }
+  normal { granite 0.25 scale 0.04 }
+  finish { ambient 0.05 diffuse 0.75 specular 0.45 roughness 0.02 metallic 0.4 }
+}
+#declare Steel = texture {
+  pigment { rgb <0.58, 0.59, 0.62> }
+  finish { ambient 0.06 diffuse 0.6 specular 0.8 roughness 0.008 metallic 0.6
+           reflection 0.08 }
+}
+#declare DarkSteel = texture {
+  pigment { rgb <0.36, 0.37, 0.40> }
+  finish { ambient 0.05 diffuse 0.6 specular 0.6 roughness 0.01 metallic 0.5 }
+}
+#declare GreenGlass = texture {
+  pigment { rgbf <0.55, 0.95, 0.50, 0.72> }
+  finish { ambient 0.04 diffuse 0.35 specular 0.7 roughness 0.006 reflection 0.05 }
+}
+
+// -------------------------------------------------------------------- gears
+#declare Teeth = 32;
+#declare RootRadius = TipRadius - 0.17;
+// One tooth, pointing along +x, between z = 0 and z = 1 (scaled later).
+#declare Tooth = prism {
+  linear_sweep linear_spline 0, 1, 5,
+  <RootRadius - 0.05, -0.072>, <TipRadius, -0.034>, <TipRadius, 0.034>,
+  <RootRadius - 0.05, 0.072>, <RootRadius - 0.05, -0.072>
+  rotate 90 * x   // sweep along +z instead of +y
+}
+#macro ToothedRim(Z0, Z1)
+  union {
+    cylinder { <0, 0, Z0>, <0, 0, Z1>, RootRadius }
+    #local i = 0;
+    #while (i < Teeth)
+      object { Tooth scale <1, 1, Z1 - Z0> translate Z0 * z rotate i * 360 / Teeth * z }
+      #local i = i + 1;
+    #end
+  }
+#end
+
+// The front disc: a plain face with eight round recesses and a centre mark,
+// the teeth on the rim behind it.  Built with a tooth pointing at the second
+// wheel, whose gap faces it.
+#declare FaceBackZ = FaceZ + 0.2;
+#declare FrontDisc = union {
+  difference {
+    cylinder { <0, 0, FaceZ>, <0, 0, FaceBackZ>, TipRadius - 0.03 }
+    #local i = 0;
+    #while (i < 8)
+      cylinder { <0, 0, FaceZ - 0.1>, <0, 0, FaceZ + 0.07>, 0.21
+                 translate <0.88, 0, 0> rotate (22.5 + 45 * i) * z }
+      #local i = i + 1;
+    #end
+    cone { <0, 0, FaceZ - 0.001>, 0.075, <0, 0, FaceZ + 0.06>, 0 }
+    // a bevel round the face
+    difference {
+      cylinder { <0, 0, FaceZ - 0.1>, <0, 0, FaceZ + 0.04>, TipRadius + 0.1 }
+      cone { <0, 0, FaceZ - 0.001>, TipRadius - 0.07, <0, 0, FaceZ + 0.04>, TipRadius - 0.03 }
+    }
+  }
+  object { ToothedRim(FaceBackZ - 0.01, TeethBackZ) rotate WheelAngle * z }
+  texture { Khaki }
+}
+
+#declare WheelCentre = 2 * PitchRadius * <cos(radians(WheelAngle)), sin(radians(WheelAngle)), 0>;
+#declare SecondWheel = union {
+  object { ToothedRim(WheelFrontZ, TeethBackZ) rotate (WheelAngle + 180 + 180 / Teeth) * z }
+  difference {
+    cylinder { <0, 0, HubFrontZ>, <0, 0, WheelFrontZ + 0.01>, HubRadius }
+    cylinder { <0, 0, HubFrontZ - 0.1>, <0, 0, HubFrontZ + 0.08>, 0.2 }
+  }
+  cylinder { <0, 0, HubFrontZ + 0.02>, <0, 0, HubFrontZ + 0.12>, 0.2 texture { DarkSteel } }
+  #local i = 0;
+  #while (i < 6)
+    cylinder { <0, 0, WheelFrontZ - 0.16>, <0, 0, WheelFrontZ + 0.01>, 0.15
+               translate <0.86, 0, 0> rotate 60 * i * z }
+    #local i = i + 1;
+  #end
+  cylinder { <0, 0, TeethBackZ - 0.01>, <0, 0, TeethBackZ + 0.5>, 0.3 }
+  texture { Khaki }
+}
+
+// --------------------------------------------------------------- crankshaft
+#declare WebZ = array[5];
+#declare ThrowZ = array[4];
+#declare i = 0;
+#while (i < 5)
+  #declare WebZ[i] = FirstWebZ + ThrowPitch * i;
+  #if (i < 4) #declare ThrowZ[i] = FirstWebZ + ThrowPitch * (i + 0.5); #end
+  #declare i = i + 1;
+#end
+
+#declare Crankshaft = union {
+  object { FrontDisc }
+  cylinder { <0, 0, FaceBackZ>, <0, 0, WebZ[4]>, 0.42 }
+  #local i = 0;
+  #while (i < 5)
+    cylinder { <0, 0, WebZ[i] - WebHalf>, <0, 0, WebZ[i] + WebHalf>, WebRadius }
+    torus { WebRadius - 0.03, 0.03 rotate 90 * x translate (WebZ[i] - WebHalf + 0.03) * z }
+    torus { WebRadius - 0.03, 0.03 rotate 90 * x translate (WebZ[i] + WebHalf - 0.03) * z }
+    #if (i < 4)
+      cylinder { <0, -Crank, WebZ[i]>, <0, -Crank, WebZ[i + 1]>, CrankPinRadius }
+    #end
+    #local i = i + 1;
+  #end
+  // The shaft end, with a key to show it turning.
+  difference {
+    cylinder { <0, 0, WebZ[4]>, <0, 0, EndBackZ>, EndRadius }
+    cylinder { <0, 0, EndBackZ - 0.04>, <0, 0, EndBackZ + 0.1>, 0.12 }
+  }
+  torus { EndRadius - 0.04, 0.04 rotate 90 * x translate (EndBackZ - 0.04) * z }
+  box { <-0.09, -EndRadius - 0.08, WebZ[4] + 0.5>, <0.09, -EndRadius + 0.05, EndBackZ - 0.15> }
+  texture { Khaki }
+  rotate -Theta * z
+}
+
+// ------------------------------------------------------ pistons and links
+#declare CrankPinX = -Crank * sin(radians(Theta));
+#declare CrankPinY = -Crank * cos(radians(Theta));
+
+#macro Bearing(Width)
+  union {
+    difference {
+      cylinder { <0, 0, -Width / 2>, <0, 0, Width / 2>, BearingRadius }
+      cylinder { <0, 0, -Width>, <0, 0, Width>, BearingRadius - 0.045 }
+    }
+    difference {
+      cylinder { <0, 0, -Width / 2>, <0, 0, Width / 2>, 0.135 }
+      cylinder { <0, 0, -Width>, <0, 0, Width>, 0.1 }
+    }
+    #local j = 0;
+    #while (j < 10)
+      cylinder { <0.17, 0, -Width / 2 + 0.01>, <0.17, 0, Width / 2 - 0.01>, 0.034 rotate 36 * j * z }
+      #local j = j + 1;
+    #end
+    texture { Steel }
+  }
+#end
+
+// Piston k: Side +1 towards the viewer, Up +1 above the crankshaft.
+#macro PistonAndLink(K, Side, Up)
+  #local X = (Side > 0 ? SideNear : -SideFar);
+  #local LinkZ = ThrowZ[K];
+  #local PZ = LinkZ - PistonAhead;
+  #local PinY = CrankPinY + Up * (Up > 0 ? PinUpper : PinLower);
+  #local Inner = PinY + Up * Stem;
+  #local Crown = Inner + Up * PistonHeight;
+  #local Hollow = 0.22;
+  // piston: crown outwards, a shallow hollow on the inner side, ring grooves
+  difference {
+    cylinder { <X, Inner, PZ>, <X, Crown, PZ>, PistonRadius }
+    cylinder { <X, Inner - Up * 0.1, PZ>, <X, Inner + Up * Hollow, PZ>, PistonRadius - 0.1 }
+    #local g = 0;
+    #while (g < 3)
+      difference {
+        cylinder { <X, Crown - Up * (0.14 + 0.13 * g), PZ>, <X, Crown - Up * (0.18 + 0.13 * g), PZ>,
+                   PistonRadius + 0.1 }
+        cylinder { <X, Crown - Up * (0.1 + 0.13 * g), PZ>, <X, Crown - Up * (0.22 + 0.13 * g), PZ>,
+                   PistonRadius - 0.035 }
+      }
+      #local g = g + 1;
+    #end
+    torus { PistonRadius, 0.03 translate <X, Crown, PZ> }
+    texture { CopperBrown }
+  }
+  // stem from the hollow's floor to the pin, the pin through the bearing
+  union {
+    cylinder { <X, Inner + Up * Hollow, PZ>, <X, PinY, PZ>, 0.09 }
+    sphere { <X, PinY, PZ>, 0.14 }
+    cylinder { <X, PinY, PZ - 0.14>, <X, PinY, LinkZ + LinkHalf + 0.06>, 0.1 }
+    texture { CopperBrown }
+  }
+  object { Bearing(2 * LinkHalf) translate <X, PinY, LinkZ> }
+  // the link: a frame round the slot in which the crank pin runs, and an
+  // arm up to the eye that holds the piston pin's bearing
+  #local SlotHalf = CrankPinRadius + 0.012;
+  #local HX = Crank + CrankPinRadius + SlotMargin;
+  #local HY = CrankPinRadius + SlotMargin;
+  #local Eye = BearingRadius + SlotMargin;
+  #local AX = (Side > 0 ? min(X, HX - 0.2) : max(X, -HX + 0.2));
+  #local A = <AX, CrankPinY + Up * HY * 0.5, 0>;
+  #local B = <X, PinY, 0>;
+  #local L = vlength(B - A);
+  #local Ang = degrees(atan2(B.y - A.y, B.x - A.x));
+  difference {
+    merge {
+      box { <-HX + HY, CrankPinY - HY, -LinkHalf>, <HX - HY, CrankPinY + HY, LinkHalf> }
+      cylinder { <-HX + HY, CrankPinY, -LinkHalf>, <-HX + HY, CrankPinY, LinkHalf>, HY }
+      cylinder { <HX - HY, CrankPinY, -LinkHalf>, <HX - HY, CrankPinY, LinkHalf>, HY }
+      box { <0, -0.14, -LinkHalf>, <L, 0.14, LinkHalf> rotate Ang * z translate A }
+      cylinder { <X, PinY, -LinkHalf>, <X, PinY, LinkHalf>, Eye }
+    }
+    box { <-Crank, CrankPinY - SlotHalf, -1>, <Crank, CrankPinY + SlotHalf, 1> }
+    cylinder { <-Crank, CrankPinY, -1>, <-Crank, CrankPinY, 1>, SlotHalf }
+    cylinder { <Crank, CrankPinY, -1>, <Crank, CrankPinY, 1>, SlotHalf }
+    cylinder { <X, PinY, -1>, <X, PinY, 1>, BearingRadius - 0.005 }
+    texture { GreenGlass }
+    interior { ior 1.0 }
+    translate LinkZ * z
+  }
+#end
+
+object { Crankshaft }
+object { SecondWheel rotate Theta * z translate WheelCentre }
+PistonAndLink(0, 1, -1)
+PistonAndLink(1, -1, -1)
+PistonAndLink(2, 1, 1)
+PistonAndLink(3, -1, 1)
