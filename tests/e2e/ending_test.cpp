@@ -60,19 +60,21 @@ TEST(Failure, ALostDisplayEndsItWithAMessageAndNonZeroStatus)
 
 TEST(Failure, NoDisplayEndsItWithAMessageAndNonZeroStatus)
 {
-    char dir[] = "/tmp/flatfour-nodisplay-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    struct TempDir {
+        char path[40] = "/tmp/flatfour-nodisplay-XXXXXX";
+        TempDir() { mkdtemp(path); }
+        ~TempDir() { std::system(("rm -rf '" + std::string(path) + "'").c_str()); }
+    } dir;
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string_view entry(*e);
         if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=")) env.emplace_back(entry);
     }
-    Process p({FLATFOUR_EXE}, env, std::string(dir) + "/flatfour");
+    Process p({FLATFOUR_EXE}, env, std::string(dir.path) + "/flatfour");
     const std::optional<ExitStatus> status = p.Wait(milliseconds(10000));
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(status->exited && status->code != 0) << status->Describe();
     EXPECT_NE(p.Stderr().find("display"), std::string::npos) << p.Stderr();
-    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
 }
 
 }  // namespace
