@@ -41,14 +41,12 @@ std::vector<std::string> RandomInputScript::Next(const InputMix& mix)
     for (char kind : kinds) {
         switch (kind) {
         case 'm': move_to(Uniform(0, kWidth - 1), Uniform(0, kHeight - 1)); break;
-        case 'c':
-            // Left and right halves in turn, so no two clicks in a row come
-            // within the double-click radius of each other.
-            last_click_left_ = !last_click_left_;
-            move_to(last_click_left_ ? Uniform(10, kWidth / 2 - 60) : Uniform(kWidth / 2 + 60, kWidth - 10),
-                    Uniform(10, kHeight - 10));
+        case 'c': {
+            const auto [x, y] = NextClickCell();
+            move_to(x, y);
             args.insert(args.end(), {"click", "--delay", "0", "1"});
             break;
+        }
         case 'k': {
             const bool command = Uniform(0, 1) == 0;
             const char* key = command ? kCommandKeys[Uniform(0, static_cast<int>(std::size(kCommandKeys)) - 1)]
@@ -60,6 +58,19 @@ std::vector<std::string> RandomInputScript::Next(const InputMix& mix)
         }
     }
     return args;
+}
+
+std::pair<int, int> RandomInputScript::NextClickCell()
+{
+    constexpr int kCell = 64;
+    if (click_cells_.empty()) {
+        for (int y = kCell / 2; y < kHeight; y += kCell)
+            for (int x = kCell / 2; x < kWidth; x += kCell) click_cells_.emplace_back(x, y);
+        std::shuffle(click_cells_.begin(), click_cells_.end(), random_);
+    }
+    const std::pair<int, int> cell = click_cells_.back();
+    click_cells_.pop_back();
+    return cell;
 }
 
 long ResidentKiB(int pid)

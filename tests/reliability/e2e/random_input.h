@@ -1,12 +1,14 @@
 // Random user input for a flatfour window, as xdotool command lines: pointer
 // movements over the client area, single clicks, and typed keys, the
 // command characters among others. Never Escape and never a double click:
-// consecutive clicks are always farther apart than the double-click radius.
+// the clicks of one script go to distinct cells of a 64-pixel grid, far
+// apart from each other.
 #pragma once
 
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace flatfour::reliability {
@@ -28,9 +30,11 @@ public:
 private:
     int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
+    std::pair<int, int> NextClickCell();
+
     std::mt19937 random_;
     std::string window_;
-    bool last_click_left_ = false;
+    std::vector<std::pair<int, int>> click_cells_;  // still unused this round
 };
 
 // Resident memory of a process now, in KiB (VmRSS); -1 if it is gone.
