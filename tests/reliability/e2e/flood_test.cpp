@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 #include "flatfour_app.h"
 #include "random_input.h"
@@ -82,8 +83,10 @@ TEST(Flood, TensOfThousandsOfEventsLeaveItAnsweringAndItsMemoryFlat)
         ASSERT_NO_FATAL_FAILURE(Flood(session, app, script)) << "flood " << flood + 1;
         rss.push_back(ResidentKiB(pid));
     }
-    std::string trace = "KiB before and after each flood:";
-    for (long kib : rss) trace += " " + std::to_string(kib);
+    std::ostringstream out;
+    out << "KiB before and after each flood:";
+    for (long kib : rss) out << ' ' << kib;
+    const std::string trace = out.str();
     RecordProperty("rss_kib", trace);
     const std::size_t last = rss.size() - 1;
     EXPECT_LT(rss[last] - rss[0], 24 * 1024) << trace;
