@@ -69,13 +69,14 @@ TEST(Flood, TensOfThousandsOfEventsLeaveItAnsweringAndItsMemoryFlat)
     const int pid = app.Proc().Pid();
     RandomInputScript script(20261214, app.Window().Id());
 
-    // Five floods. The first ones grow the event queues of Xlib and SDL
-    // (which keep what they once allocated) to the depth a flood reaches
-    // when the program falls behind it, some 200 bytes per queued event:
-    // measured here, 0.6, 6, 3.5, 0.8 and 0 MiB in turn, then flat. How
-    // deep they get depends on the machine's load, so the bounds leave room
-    // for it; a leak would go on growing, and one of 40 bytes an event
-    // (each flood is some 25000 events) would show in the last two floods.
+    // Five floods. The memory grows while the event queues of SDL and the
+    // libraries below it deepen to what a flood leaves waiting when the
+    // program falls behind it; they keep what they once took, and how deep
+    // they get depends on the machine's load. Measured here: 0.6 to 7 MiB
+    // per flood at first, then flat, 6 to 11 MiB in all. The bound leaves
+    // room for that and still catches a leak of 130 bytes an event (five
+    // floods of some 25000 events); the soak, whose queues stay shallow,
+    // looks for smaller ones.
     const char* floods_text = std::getenv("FLATFOUR_FLOODS");  // to follow it further
     const int floods = std::max(5, floods_text != nullptr ? std::atoi(floods_text) : 5);
     std::vector<long> rss{ResidentKiB(pid)};
@@ -88,9 +89,7 @@ TEST(Flood, TensOfThousandsOfEventsLeaveItAnsweringAndItsMemoryFlat)
     for (long kib : rss) out << ' ' << kib;
     const std::string trace = out.str();
     RecordProperty("rss_kib", trace);
-    const std::size_t last = rss.size() - 1;
-    EXPECT_LT(rss[last] - rss[0], 24 * 1024) << trace;
-    EXPECT_LT(rss[last] - rss[last - 2], 2 * 1024) << trace;
+    EXPECT_LT(rss.back() - rss.front(), 16 * 1024) << trace;
     EXPECT_TRUE(app.Proc().Running());
 }
 
