@@ -15,6 +15,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -35,24 +36,24 @@ double Rad(double deg) { return deg * kPi / 180.0; }
 // Fixed sizes of the mechanism, in scene units (the crank radius is 1).
 struct Mechanism {
     double crank = 1.0;
-    double tipRadius = 1.45;      // gear teeth tips, both wheels
+    double tipRadius = 1.4;       // gear teeth tips, both wheels
     double faceZ = -0.55;         // front face of the front disc
-    double teethBackZ = 0.45;     // back of the toothed rims
-    double wheelFrontZ = 0.0;     // front of the second wheel's rim
+    double teethBackZ = 0.35;     // back of the toothed rims
+    double wheelFrontZ = -0.05;    // front of the second wheel's rim
     double hubFrontZ = -0.3;
     double hubRadius = 0.5;
-    double webRadius = 1.22;
-    double webHalf = 0.1;
+    double webRadius = 0.95;       // round webs, centred half way to the pin
+    double webHalf = 0.09;
     double firstWebZ = 0.85;
-    double throwPitch = 0.8;      // webs and throws alternate
+    double throwPitch = 0.7;      // webs and throws alternate
     double endRadius = 0.5;       // shaft end at the back
-    double endBackZ = 4.75;
+    double endBackZ = 4.2; 
     double pistonRadius = 0.66;
     double pistonHeight = 1.0;
     double stem = 0.48;           // piston's inner face to its pin
     double pistonAhead = 0.3;     // piston axis in front of its link's plane
     double bearingRadius = 0.25;
-    double linkHalf = 0.1;        // half thickness of a link plate
+    double linkHalf = 0.09;       // half thickness of a link plate
     double slotMargin = 0.12;     // plate around the slot
     // Fitted: sideways offset of the pistons and height of the pins above
     // (upper pair) or below (lower pair) the crank pin, and where the second
@@ -120,9 +121,11 @@ std::vector<V3> OtherPoints(const Mechanism& m, double theta)
     Circle(pts, {wc.x, wc.y, m.wheelFrontZ}, m.tipRadius, false);
     Circle(pts, {wc.x, wc.y, m.teethBackZ}, m.tipRadius, false);
     Circle(pts, {wc.x, wc.y, m.hubFrontZ}, m.hubRadius, false);
+    const V3 web = 0.5 * CrankPin(m, theta);
     for (int k = 0; k < 5; ++k) {
-        Circle(pts, {0, 0, m.WebZ(k) - m.webHalf}, m.webRadius, false);
-        Circle(pts, {0, 0, m.WebZ(k) + m.webHalf}, m.webRadius, false);
+        // the webs' edges are rounded off by 0.03
+        Circle(pts, {web.x, web.y, m.WebZ(k) - m.webHalf + 0.03}, m.webRadius, false);
+        Circle(pts, {web.x, web.y, m.WebZ(k) + m.webHalf - 0.03}, m.webRadius, false);
     }
     Circle(pts, {0, 0, m.WebZ(4) + m.webHalf}, m.endRadius, false);
     Circle(pts, {0, 0, m.endBackZ}, m.endRadius, false);
@@ -137,8 +140,8 @@ std::vector<V3> OtherPoints(const Mechanism& m, double theta)
         const double hx = m.crank + m.crankPinRadius + m.slotMargin;
         const double hy = m.crankPinRadius + m.slotMargin;
         for (double dz : {-m.linkHalf, m.linkHalf}) {
-            for (double sx : {-1.0, 1.0})
-                for (double sy : {-1.0, 1.0}) pts.push_back({sx * hx, cp.y + sy * hy, z + dz});
+            for (double sx : {-1.0, 1.0})  // the frame's rounded ends
+                Circle(pts, {sx * (hx - hy), cp.y, z + dz}, hy, false, 16);
             Circle(pts, {x, cp.y + pin, z + dz}, m.bearingRadius + m.slotMargin, false, 16);
         }
     }
@@ -155,6 +158,9 @@ struct Camera {
 struct Rig {
     double yaw = 30, pitch = 18, cx = 0, cy = 0, cz = 0, focal = 3.0, separation = 0,
            convergence = 25;
+    // Width of a pixel against its height, a hair off 1 where that lets the
+    // drawing meet its columns and rows at once.
+    double aspect = 1;
 };
 
 // Parallel cameras with an off-axis frustum: both aim their centre ray at the
@@ -168,7 +174,7 @@ Camera Eye(const Rig& g, int eye)
     const V3 r = Unit(Cross({0, 1, 0}, dh));
     const V3 u = Cross(dh, r);
     const V3 e = centre + (eye * g.separation / 2) * r;
-    return {e, (512.0 / 768.0) * r, u, (g.focal / g.convergence) * (target - e)};
+    return {e, (g.aspect * 512.0 / 768.0) * r, u, (g.focal / g.convergence) * (target - e)};
 }
 
 struct Pixel {
@@ -246,6 +252,7 @@ struct Figures {
     double peek8 = 0, peek9 = 0;
     double otherTop = 1e9, otherBottom = -1e9;
     Pixel nearUpper, farUpper;   // crown centres in frame 13, right eye
+    double nearest = 0;          // largest disparity anywhere
 };
 
 Figures Measure(const Mechanism& m, const Rig& g)
@@ -276,15 +283,21 @@ Figures Measure(const Mechanism& m, const Rig& g)
     }
     const V3 discCentre{0, 0, m.faceZ};
     fg.discDisparity = Project(le, discCentre).col + 512 - Project(re, discCentre).col;
-    // The farthest point of the farther lower piston, at the bottom of its travel.
-    double far = 1e9;
-    for (V3 p : PistonPoints(m, 1, 0)) far = std::min(far, Project(le, p).col + 512 - Project(re, p).col);
-    fg.farDisparity = far;
+    // The farther lower piston's axis, half way up its body, in frame 1.
+    const V3 far{-m.sideFar, -m.crank - m.pinLower - m.stem - m.pistonHeight / 2,
+                 m.ThrowZ(1) - m.pistonAhead};
+    fg.farDisparity = Project(le, far).col + 512 - Project(re, far).col;
     {
         const V3 cp = CrankPin(m, 180);
         const double crown = cp.y + m.pinUpper + m.stem + m.pistonHeight;
         fg.nearUpper = Project(re, {m.sideNear, crown, m.ThrowZ(2) - m.pistonAhead});
         fg.farUpper = Project(re, {-m.sideFar, crown, m.ThrowZ(3) - m.pistonAhead});
+    }
+    for (double th : {0.0, 90.0, 180.0, 270.0}) {
+        std::vector<V3> pts = OtherPoints(m, th);
+        for (int k = 0; k < 4; ++k)
+            for (V3 p : PistonPoints(m, k, th)) pts.push_back(p);
+        for (V3 p : pts) fg.nearest = std::max(fg.nearest, Project(le, p).col + 512 - Project(re, p).col);
     }
     fg.peek8 = PeekPastDisc(m, re, 105);
     fg.peek9 = PeekPastDisc(m, re, 120);
@@ -304,9 +317,13 @@ double Clash(const Mechanism& m)
     double c = 0;
     const double gap = 0.08;
     for (double pin : {m.pinUpper, m.pinLower}) {
+        // Nearest approach: the crank pin turned away from the piston, the
+        // web's centre half way to it.
         const double inner = pin + m.stem - m.crank;
+        const double web = m.webRadius - 0.5 * m.crank;
         for (double side : {m.sideNear, m.sideFar})
-            if (side - m.pistonRadius < m.webRadius + gap) c += 100 * Over(m.webRadius + gap - inner);
+            if (side - m.pistonRadius < m.webRadius + 0.5 * m.crank + gap)
+                c += 100 * Over(web + gap - inner);
         c += 100 * Over(m.bearingRadius + m.slotMargin + gap - m.stem);
         c += 100 * Over(2 * (m.crankPinRadius + m.slotMargin) + 0.1 - pin);
     }
@@ -319,8 +336,8 @@ double Cost(const Mechanism& m, const Rig& g, bool stereo)
 {
     const Figures f = Measure(m, g);
     double c = 0;
-    c += Sq(f.top[13] - 73) + Sq(f.top[1] - 210);
-    c += Sq(f.foot[1] - 743.6) + Sq(f.foot[13] - 618.6);
+    c += 4 * (Sq(f.top[13] - 73) + Sq(f.top[1] - 210));
+    c += 4 * (Sq(f.foot[1] - 743.6) + Sq(f.foot[13] - 618.6));
     if (stereo) {
         c += 4 * (Sq(f.right.left - 62) + Sq(f.right.right - 484));
         c += 4 * (Sq(f.left.left - 34) + Sq(f.left.right - 458));
@@ -328,15 +345,17 @@ double Cost(const Mechanism& m, const Rig& g, bool stereo)
     } else {
         c += Sq(f.right.left - 48) + Sq(f.right.right - 471);
     }
-    c += 4 * Over(f.peek9 + 3) + 4 * Over(3 - f.peek8);
+    c += 4 * Over(f.peek9 + 2.5) + 4 * Over(2 - f.peek8);
     // The piston crown and foot must be the drawing's extremes.
     c += 4 * Over(78 - f.otherTop) + 4 * Over(f.otherBottom - 733);
     // The nearer upper piston shows clearly lower and to the right.
-    c += 4 * Over(f.farUpper.row + 40 - f.nearUpper.row) + 4 * Over(f.farUpper.col + 40 - f.nearUpper.col);
-    // Pure sine on the picture, too.
+    c += 4 * Over(f.farUpper.row + 25 - f.nearUpper.row) + 4 * Over(f.farUpper.col + 25 - f.nearUpper.col);
+    // Pure sine on the picture, too, for both ends of the drawing.
     for (int k = 1; k <= 24; ++k) {
         const double th = Rad(15.0 * (k - 13));
-        c += Sq(f.top[k] - (f.top[13] + (f.top[1] - f.top[13]) * (1 - std::cos(th)) / 2));
+        const double top = f.top[k] - (f.top[13] + (f.top[1] - f.top[13]) * (1 - std::cos(th)) / 2);
+        const double foot = f.foot[k] - (f.foot[13] + (f.foot[1] - f.foot[13]) * (1 - std::cos(th)) / 2);
+        c += 4 * (Sq(top) + Sq(foot)) + 40 * (Over(std::abs(top) - 0.8) + Over(std::abs(foot) - 0.8));
     }
     return c;
 }
@@ -396,17 +415,19 @@ std::vector<double> Minimise(const std::function<double(const std::vector<double
 // Separation and convergence that give the front disc's centre and the
 // farthest point of the farther lower piston their disparities exactly: a
 // point at depth z along the view shows a disparity of
-// 512 + 768 focal separation (1/z - 1/convergence) columns.
+// 512 + 768 / aspect focal separation (1/z - 1/convergence) columns.
 void FitStereo(const Mechanism& m, Rig& g)
 {
     const V3 dh{-std::sin(Rad(g.yaw)) * std::cos(Rad(g.pitch)), -std::sin(Rad(g.pitch)),
                 std::cos(Rad(g.yaw)) * std::cos(Rad(g.pitch))};
     const V3 c{g.cx, g.cy, g.cz};
     const double zDisc = Dot(V3{0, 0, m.faceZ} - c, dh);
-    double zFar = 0;
-    for (V3 p : PistonPoints(m, 1, 0)) zFar = std::max(zFar, Dot(p - c, dh));
-    g.separation = (510.0 - 465.0) / (768 * g.focal * (1 / zDisc - 1 / zFar));
-    g.convergence = 1 / (1 / zDisc + (512.0 - 510.0) / (768 * g.focal * g.separation));
+    // the farther lower piston's axis, half way up its body, in frame 1
+    const double mid = -m.crank - m.pinLower - m.stem - m.pistonHeight / 2;
+    const double zFar = Dot(V3{-m.sideFar, mid, m.ThrowZ(1) - m.pistonAhead} - c, dh);
+    const double k = 768 / g.aspect * g.focal;
+    g.separation = (510.0 - 465.0) / (k * (1 / zDisc - 1 / zFar));
+    g.convergence = 1 / (1 / zDisc + (512.0 - 510.0) / (k * g.separation));
 }
 
 void ApplyCentre(const std::vector<double>& p, Mechanism& m, Rig& g)
@@ -414,12 +435,13 @@ void ApplyCentre(const std::vector<double>& p, Mechanism& m, Rig& g)
     g.yaw = p[0], g.pitch = p[1], g.cx = p[2], g.cy = p[3], g.cz = p[4], g.focal = p[5];
     m.sideNear = p[6], m.pinUpper = p[7], m.pinLower = p[8], m.wheelAngle = p[9];
     m.sideFar = p[10];
+    g.aspect = p[11];
     FitStereo(m, g);
 }
 
 bool Plausible(const Mechanism& m, const Rig& g)
 {
-    return m.sideNear >= 0.3 && m.sideFar >= 0.3 && g.convergence > 5 && g.separation >= 0 && m.wheelAngle >= 95 &&
+    return std::abs(g.aspect - 1) <= 0.025 && m.sideNear >= 0.3 && m.sideFar >= 0.3 && g.convergence > 5 && g.separation >= 0 && m.wheelAngle >= 95 &&
            m.wheelAngle <= 165 && g.pitch >= 8 && g.yaw >= 10 && g.yaw <= 70 &&
            std::abs(m.pinUpper - m.pinLower) <= 0.6;
 }
@@ -443,37 +465,56 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s OUT.inc\n", argv[0]);
         return 2;
     }
-    Mechanism m;
-    if (argc > 2) m.tipRadius = std::atof(argv[2]);
+    // The fit has many shallow valleys: start it from several places at
+    // once (each start is deterministic) and keep the best.
+    const std::vector<std::vector<double>> starts{
+        {48.0, 22.83, 16.78, 10.59, -14.20, 2.402, 0.6595, 1.927, 1.327, 140.93, 1.9755, 1.0249},
+        {45, 22, 13.2, 8.6, -12.0, 1.9, 1.1, 2.0, 1.5, 144, 2.0, 1.0},
+        {45.25, 21.44, 11.51, 7.27, -10.58, 1.698, 1.091, 1.978, 1.378, 134.4, 1.779, 1.0},
+        {46.73, 22.83, 15.34, 10.0, -13.61, 2.233, 0.5419, 2.0, 1.403, 144.05, 1.93, 1.025},
+        {45, 18, 14.0, 7.0, -13.0, 2.0, 1.4, 1.2, 1.2, 130, 1.9, 1.0},
+        {50, 26, 15.0, 10.0, -12.0, 2.2, 0.9, 1.6, 1.2, 140, 2.3, 1.0},
+        {44.92, 22.13, 11.25, 7.47, -10.54, 1.702, 0.9135, 1.967, 1.367, 145.0, 1.781, 1.025},
+        {48.6, 21.18, 11.73, 6.97, -9.37, 1.642, 0.8445, 1.98, 1.38, 139.9, 2.014, 1.0}};
+    const std::vector<double> step{5, 4, 3, 3, 3, 0.3, 0.3, 0.3, 0.3, 10, 0.3, 0.01};
+    const Mechanism base;
+    auto costOf = [&](const std::vector<double>& q, bool stereo) {
+        Mechanism mm = base;
+        Rig gg;
+        ApplyCentre(q, mm, gg);
+        if (!Plausible(mm, gg)) return 1e12;
+        return Cost(mm, gg, stereo) + Preference(mm, gg);
+    };
+    std::vector<std::vector<double>> found(starts.size());
+    std::vector<double> costs(starts.size());
+    {
+        std::vector<std::thread> workers;
+        for (std::size_t i = 0; i < starts.size(); ++i)
+            workers.emplace_back([&, i] {
+                // First the central camera and the mechanism's free sizes,
+                // then all of it against both views' columns, the eyes
+                // placed for the disparities.
+                std::vector<double> p = starts[i];
+                auto centre = [&](const std::vector<double>& q) { return costOf(q, false); };
+                auto full = [&](const std::vector<double>& q) { return costOf(q, true); };
+                for (int round = 0; round < 5; ++round) p = Minimise(centre, p, step, 1200);
+                for (int round = 0; round < 5; ++round) p = Minimise(full, p, step, 1200);
+                found[i] = p;
+                costs[i] = full(p);
+            });
+        for (auto& w : workers) w.join();
+    }
+    std::size_t best = 0;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        std::printf("start %zu cost %.3f\n", i, costs[i]);
+        if (costs[i] < costs[best]) best = i;
+    }
+    Mechanism m = base;
     Rig g;
-    // First the central camera and the mechanism's free sizes ...
-    std::vector<double> p{48, 21, 15.7, 9.0, -12.9, 2.1, 1.4, 1.9, 1.3, 145, 2.1};
-    const std::vector<double> step{5, 4, 3, 3, 3, 0.3, 0.3, 0.3, 0.3, 10, 0.3};
-    auto centreCost = [&](const std::vector<double>& q) {
-        Mechanism mm = m;
-        Rig gg = g;
-        ApplyCentre(q, mm, gg);
-        if (!Plausible(mm, gg)) return 1e12;
-        return Cost(mm, gg, false) + Preference(mm, gg);
-    };
-    for (int round = 0; round < 6; ++round) p = Minimise(centreCost, p, step, 1500);
-    ApplyCentre(p, m, g);
-    std::printf("centre fit cost %.4f\n", Cost(m, g, false));
-    for (int k : {1, 13}) std::printf("  frame %d top %.2f foot %.2f\n", k, Measure(m, g).top[k], Measure(m, g).foot[k]);
-    // ... then all of it against both views' columns, the eyes placed for
-    // the disparities.
-    std::vector<double> all = p;
-    auto fullCost = [&](const std::vector<double>& q) {
-        Mechanism mm = m;
-        Rig gg = g;
-        ApplyCentre(q, mm, gg);
-        if (!Plausible(mm, gg)) return 1e12;
-        return Cost(mm, gg, true) + Preference(mm, gg);
-    };
-    for (int round = 0; round < 4; ++round) all = Minimise(fullCost, all, step, 1500);
-    ApplyCentre(all, m, g);
+    ApplyCentre(found[best], m, g);
     const Figures f = Measure(m, g);
     std::printf("cost %.4f\n", Cost(m, g, true));
+    std::printf("aspect %.5f\n", g.aspect);
     std::printf("rig yaw %.4f pitch %.4f centre %.4f %.4f %.4f focal %.4f sep %.4f conv %.4f\n",
                 g.yaw, g.pitch, g.cx, g.cy, g.cz, g.focal, g.separation, g.convergence);
     std::printf("mechanism side near %.4f far %.4f pinUpper %.4f pinLower %.4f wheelAngle %.3f\n",
@@ -484,6 +525,7 @@ int main(int argc, char** argv)
     std::printf("left eye cols %.2f..%.2f rows %.2f..%.2f\n", f.left.left, f.left.right, f.left.top,
                 f.left.bottom);
     std::printf("others rows %.2f..%.2f\n", f.otherTop, f.otherBottom);
+    std::printf("nearest disparity %.2f\n", f.nearest);
     std::printf("disparity disc %.2f far %.2f; peek frame 8 %.2f frame 9 %.2f\n", f.discDisparity,
                 f.farDisparity, f.peek8, f.peek9);
 
@@ -500,7 +542,7 @@ int main(int argc, char** argv)
             const std::vector<V3> o = OtherPoints(m, th);
             for (std::size_t i = 0; i < o.size(); ++i) {
                 const Pixel px = Project(re, o[i]);
-                (i < 96 ? disc : i < 240 ? wheel : i < o.size() - 160 ? shaft : links).Add(px);
+                (i < 96 ? disc : i < 240 ? wheel : i < o.size() - 4 * (2 * 32 + 32) ? shaft : links).Add(px);
             }
         }
         auto show = [](const char* n, const Box& b) {

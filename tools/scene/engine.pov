@@ -37,11 +37,11 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
            reflection 0.04 }
 }
 #declare CopperBrown = texture {
-  pigment { granite scale 0.07
-            colour_map { [0.0 rgb <0.40, 0.17, 0.07>] [0.45 rgb <0.62, 0.31, 0.14>]
-                         [0.75 rgb <0.74, 0.42, 0.22>] [1.0 rgb <0.86, 0.55, 0.32>] } }
-  normal { granite 0.25 scale 0.04 }
-  finish { ambient 0.05 diffuse 0.75 specular 0.45 roughness 0.02 metallic 0.4 }
+  pigment { granite scale 0.025
+            colour_map { [0.0 rgb <0.46, 0.20, 0.08>] [0.5 rgb <0.64, 0.32, 0.15>]
+                         [1.0 rgb <0.80, 0.48, 0.27>] } }
+  normal { granite 0.12 scale 0.02 }
+  finish { ambient 0.05 diffuse 0.7 specular 0.7 roughness 0.008 metallic 0.6 reflection 0.05 }
 }
 #declare Steel = texture {
   pigment { rgb <0.58, 0.59, 0.62> }
@@ -111,9 +111,10 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
   }
   cylinder { <0, 0, HubFrontZ + 0.02>, <0, 0, HubFrontZ + 0.12>, 0.2 texture { DarkSteel } }
   #local i = 0;
-  #while (i < 6)
+  // five bosses: no two of the 24 positions look alike
+  #while (i < 5)
     cylinder { <0, 0, WheelFrontZ - 0.16>, <0, 0, WheelFrontZ + 0.01>, 0.15
-               translate <0.86, 0, 0> rotate 60 * i * z }
+               translate <0.84, 0, 0> rotate 72 * i * z }
     #local i = i + 1;
   #end
   cylinder { <0, 0, TeethBackZ - 0.01>, <0, 0, TeethBackZ + 0.5>, 0.3 }
@@ -132,12 +133,17 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
 
 #declare Crankshaft = union {
   object { FrontDisc }
-  cylinder { <0, 0, FaceBackZ>, <0, 0, WebZ[4]>, 0.42 }
+  cylinder { <0, 0, FaceBackZ>, <0, 0, WebZ[4]>, 0.35 }
   #local i = 0;
   #while (i < 5)
-    cylinder { <0, 0, WebZ[i] - WebHalf>, <0, 0, WebZ[i] + WebHalf>, WebRadius }
-    torus { WebRadius - 0.03, 0.03 rotate 90 * x translate (WebZ[i] - WebHalf + 0.03) * z }
-    torus { WebRadius - 0.03, 0.03 rotate 90 * x translate (WebZ[i] + WebHalf - 0.03) * z }
+    // round webs centred half way between the shaft and the crank pin
+    union {
+      cylinder { <0, 0, WebZ[i] - WebHalf + 0.03>, <0, 0, WebZ[i] + WebHalf - 0.03>, WebRadius }
+      cylinder { <0, 0, WebZ[i] - WebHalf>, <0, 0, WebZ[i] + WebHalf>, WebRadius - 0.03 }
+      torus { WebRadius - 0.03, 0.03 rotate 90 * x translate (WebZ[i] - WebHalf + 0.03) * z }
+      torus { WebRadius - 0.03, 0.03 rotate 90 * x translate (WebZ[i] + WebHalf - 0.03) * z }
+      translate -Crank / 2 * y
+    }
     #if (i < 4)
       cylinder { <0, -Crank, WebZ[i]>, <0, -Crank, WebZ[i + 1]>, CrankPinRadius }
     #end
@@ -184,31 +190,32 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
   #local PZ = LinkZ - PistonAhead;
   #local PinY = CrankPinY + Up * (Up > 0 ? PinUpper : PinLower);
   #local Inner = PinY + Up * Stem;
-  #local Crown = Inner + Up * PistonHeight;
   #local Hollow = 0.22;
-  // piston: crown outwards, a shallow hollow on the inner side, ring grooves
+  // piston: crown outwards, a shallow hollow on the inner side, ring
+  // grooves.  Built about its own inner face and then moved there, so that
+  // its speckles travel with it.
   difference {
-    cylinder { <X, Inner, PZ>, <X, Crown, PZ>, PistonRadius }
-    cylinder { <X, Inner - Up * 0.1, PZ>, <X, Inner + Up * Hollow, PZ>, PistonRadius - 0.1 }
+    cylinder { <0, 0, 0>, <0, Up * PistonHeight, 0>, PistonRadius }
+    cylinder { <0, -Up * 0.1, 0>, <0, Up * Hollow, 0>, PistonRadius - 0.1 }
     #local g = 0;
     #while (g < 3)
+      #local Groove = PistonHeight - 0.16 - 0.13 * g;
       difference {
-        cylinder { <X, Crown - Up * (0.14 + 0.13 * g), PZ>, <X, Crown - Up * (0.18 + 0.13 * g), PZ>,
-                   PistonRadius + 0.1 }
-        cylinder { <X, Crown - Up * (0.1 + 0.13 * g), PZ>, <X, Crown - Up * (0.22 + 0.13 * g), PZ>,
-                   PistonRadius - 0.035 }
+        cylinder { <0, Up * (Groove - 0.02), 0>, <0, Up * (Groove + 0.02), 0>, PistonRadius + 0.1 }
+        cylinder { <0, Up * (Groove - 0.1), 0>, <0, Up * (Groove + 0.1), 0>, PistonRadius - 0.035 }
       }
       #local g = g + 1;
     #end
-    torus { PistonRadius, 0.03 translate <X, Crown, PZ> }
     texture { CopperBrown }
+    translate <X, Inner, PZ>
   }
   // stem from the hollow's floor to the pin, the pin through the bearing
   union {
-    cylinder { <X, Inner + Up * Hollow, PZ>, <X, PinY, PZ>, 0.09 }
-    sphere { <X, PinY, PZ>, 0.14 }
-    cylinder { <X, PinY, PZ - 0.14>, <X, PinY, LinkZ + LinkHalf + 0.06>, 0.1 }
+    cylinder { <0, Up * Hollow, 0>, <0, -Up * Stem, 0>, 0.09 }
+    sphere { <0, -Up * Stem, 0>, 0.14 }
+    cylinder { <0, -Up * Stem, -0.14>, <0, -Up * Stem, PistonAhead + LinkHalf + 0.06>, 0.1 }
     texture { CopperBrown }
+    translate <X, Inner, PZ>
   }
   object { Bearing(2 * LinkHalf) translate <X, PinY, LinkZ> }
   // the link: a frame round the slot in which the crank pin runs, and an
