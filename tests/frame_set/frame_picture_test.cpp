@@ -26,11 +26,8 @@ constexpr int kBlack = 16;
 
 struct Picture {
     std::vector<std::uint8_t> rgb;
-    int At(int x, int y) const
-    {
-        const auto i = (static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 3;
-        return std::max({rgb[i], rgb[i + 1], rgb[i + 2]});
-    }
+    std::vector<std::uint8_t> peak;  // brightest channel of each pixel
+    int At(int x, int y) const { return peak[static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)]; }
 };
 
 const std::vector<Picture>& Frames()
@@ -46,8 +43,11 @@ const std::vector<Picture>& Frames()
             if (tjDecompressHeader3(tj, data, size, &w, &h, &sub, &cs) != 0 || w != kW || h != kH)
                 ADD_FAILURE() << "frame " << f << " does not decode as 1024 x 768";
             out[static_cast<std::size_t>(f)].rgb.resize(static_cast<std::size_t>(kW) * kH * 3);
-            tjDecompress2(tj, data, size, out[static_cast<std::size_t>(f)].rgb.data(), kW, 0, kH,
-                          TJPF_RGB, TJFLAG_ACCURATEDCT);
+            Picture& p = out[static_cast<std::size_t>(f)];
+            tjDecompress2(tj, data, size, p.rgb.data(), kW, 0, kH, TJPF_RGB, TJFLAG_ACCURATEDCT);
+            p.peak.resize(static_cast<std::size_t>(kW) * kH);
+            for (std::size_t i = 0; i < p.peak.size(); ++i)
+                p.peak[i] = std::max({p.rgb[3 * i], p.rgb[3 * i + 1], p.rgb[3 * i + 2]});
         }
         tjDestroy(tj);
         return out;
@@ -327,9 +327,10 @@ TEST(FrameLoop, EveryStepIsAlikeAndNoPositionRepeats)
     // Every frame differs from every other somewhere, clearly.
     for (int a = 1; a <= 24; ++a)
         for (int b = a + 1; b <= 24; ++b) {
+            const auto& pa = Frame(a).peak;
+            const auto& pb = Frame(b).peak;
             int changed = 0;
-            for (int y = 0; y < kH; ++y)
-                for (int x = 0; x < kW; ++x) changed += std::abs(Frame(a).At(x, y) - Frame(b).At(x, y)) > 40;
+            for (std::size_t i = 0; i < pa.size(); ++i) changed += std::abs(pa[i] - pb[i]) > 40;
             EXPECT_GT(changed, 400) << "frames " << a << " and " << b;
         }
 }
