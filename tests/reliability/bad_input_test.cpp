@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "form1.h"
+#include "key_mapping.h"
 #include "pacing.h"
 #include "scripted_platform.h"
 
@@ -86,6 +87,74 @@ TEST(BadInput, EveryCharacterCodeIsACommandIgnoredOrEscape)
         s.form.Tick();
         ASSERT_TRUE(ValidAfterTick(s.form, s.platform));
     }
+}
+
+std::string Utf8(char32_t c)
+{
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// Typed text reaches KeyPress through the platform's mapping: whatever
+// character is typed, in any plane, only the seven command characters
+// themselves give commands, and no text ends the program (Escape comes
+// from its key, not from text).
+TEST(BadInput, EveryTypedCharacterInEveryPlaneThroughTheTextPath)
+{
+    Started s;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;  // no character, not encodable
+        const std::int16_t before = s.form.n;
+        for (std::int16_t code : TextCharCodes(Utf8(c))) {
+            std::int16_t key = code;
+            ASSERT_NO_THROW(s.form.Picture1_KeyPress(key)) << "U+" << std::hex << static_cast<std::uint32_t>(c);
+        }
+        const auto command = kCommands.find(static_cast<int>(c));
+        ASSERT_EQ(s.form.n, command != kCommands.end() ? command->second : before)
+            << "U+" << std::hex << static_cast<std::uint32_t>(c);
+        if (c % 64 == 0) {
+            s.form.Tick();
+            ASSERT_TRUE(ValidAfterTick(s.form, s.platform));
+        }
+    }
+}
+
+// Text as a broken input method might hand it over: random bytes, most of
+// them no valid UTF-8.
+TEST(BadInput, MalformedTextGivesNoCommandAndDoesNotEndTheProgram)
+{
+    Started s;
+    std::mt19937 random(99);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> length(1, 8);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        for (int b = length(random); b > 0; --b) text += static_cast<char>(byte(random));
+        for (std::int16_t code : TextCharCodes(text)) {
+            std::int16_t key = code;
+            const std::int16_t before = s.form.n;
+            ASSERT_NO_THROW(s.form.Picture1_KeyPress(key)) << "code " << code;
+            const auto command = kCommands.find(code);
+            ASSERT_EQ(s.form.n, command != kCommands.end() ? command->second : before) << "code " << code;
+        }
+    }
+    s.form.Tick();
+    EXPECT_TRUE(ValidAfterTick(s.form, s.platform));
 }
 
 TEST(BadInput, PointerPositionsBeyondTheFloatRange)
