@@ -20,6 +20,9 @@
 namespace flatfour::reliability {
 namespace {
 
+using flatfour::testing::ProgramEnded;
+using flatfour::testing::ScriptedPlatform;
+
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -32,7 +35,7 @@ std::string Describe(const Form1& form)
 }
 
 // What holds whenever handlers have run: a value the next tick can take.
-testing::AssertionResult ValidAfterEvents(const Form1& form)
+::testing::AssertionResult ValidAfterEvents(const Form1& form)
 {
     const bool n_known = form.n >= -2 && form.n <= 3;
     const bool flags = (form.m == 0 || form.m == 1) && (form.mm == 0 || form.mm == 1) &&
@@ -40,22 +43,22 @@ testing::AssertionResult ValidAfterEvents(const Form1& form)
     const bool mode = form.nm == 0 || form.nm == 1;
     const bool position = form.l >= 0 && form.l < kFrameCount;
     if (n_known && flags && mode && position && !std::isnan(form.k))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "after events: " << Describe(form);
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "after events: " << Describe(form);
 }
 
 // What holds right after a tick: the command is taken, so the engine either
 // runs (n = 1) or stands (n = 0, with neither direction marked), and the
 // frame on screen is slot l.
-testing::AssertionResult ValidAfterTick(const Form1& form, const ScriptedPlatform& platform)
+::testing::AssertionResult ValidAfterTick(const Form1& form, const ScriptedPlatform& platform)
 {
     const bool taken = form.n == 0 || form.n == 1;
     const bool stands_clean = form.n != 0 || (form.m == 0 && form.mm == 0);
-    const bool shown = platform.shown == form.l + 1;
+    const bool shown = platform.LastShown() == form.l;
     if (taken && stands_clean && shown && ValidAfterEvents(form))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "after tick: " << Describe(form) << " shown=" << platform.shown;
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "after tick: " << Describe(form) << " shown=" << platform.LastShown();
 }
 
 struct Started {
@@ -164,7 +167,7 @@ TEST(BadInput, PointerPositionsBeyondTheFloatRange)
     for (int mode = 0; mode <= 1; ++mode) {
         for (float x : values) {
             for (float y : values) {
-                SCOPED_TRACE(testing::Message() << "mode " << mode << " X " << x << " Y " << y);
+                SCOPED_TRACE(::testing::Message() << "mode " << mode << " X " << x << " Y " << y);
                 Started s;
                 if (mode == 1) s.form.Picture1_Click();
                 const double k_before = s.form.k;
@@ -182,8 +185,8 @@ TEST(BadInput, PointerPositionsBeyondTheFloatRange)
                 }
                 s.form.Tick();
                 ASSERT_TRUE(ValidAfterTick(s.form, s.platform));
-                EXPECT_EQ(s.platform.last_pause, CountIterations(s.form.k));
-                EXPECT_GE(s.platform.last_pause, 0);
+                EXPECT_EQ(s.platform.LastPause(), CountIterations(s.form.k));
+                EXPECT_GE(s.platform.LastPause(), 0);
             }
         }
     }
@@ -250,7 +253,7 @@ TEST(BadInput, RandomEventsBetweenTicksKeepTheInvariants)
         for (int tick = 0; tick < 20000; ++tick) {
             s.form.Tick();
             ASSERT_TRUE(ValidAfterTick(s.form, s.platform)) << "tick " << tick;
-            ASSERT_EQ(s.platform.last_pause, CountIterations(s.form.k));
+            ASSERT_EQ(s.platform.LastPause(), CountIterations(s.form.k));
             input.FireSome(s.form);
             ASSERT_TRUE(ValidAfterEvents(s.form)) << "tick " << tick;
         }
@@ -264,10 +267,11 @@ TEST(BadInput, RandomEventsWhileLoadingLeaveTheStartState)
         ScriptedPlatform platform;
         Form1 form(platform);
         RandomInput input(seed);
-        platform.on_pass = [&] { input.FireSome(form); };
+        platform.Attach(form);
+        platform.EveryPass([&](Form1& loading) { input.FireSome(loading); });
         form.StartUp();
-        EXPECT_EQ(platform.passes, 23);
-        EXPECT_EQ(platform.shown, 1);
+        EXPECT_EQ(platform.passes(), 23);
+        EXPECT_EQ(platform.LastShown(), 0);
         EXPECT_EQ(form.n, 1);
         EXPECT_EQ(form.k, 1000000);
         EXPECT_EQ(form.l, 0);

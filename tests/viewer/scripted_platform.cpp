@@ -77,6 +77,20 @@ std::vector<int> ScriptedPlatform::Shown() const
     return slots;
 }
 
+int ScriptedPlatform::LastShown() const
+{
+    for (auto call = calls_.rbegin(); call != calls_.rend(); ++call)
+        if (call->kind == Call::kShowPicture) return static_cast<int>(call->value);
+    return -1;
+}
+
+std::int64_t ScriptedPlatform::LastPause() const
+{
+    for (auto call = calls_.rbegin(); call != calls_.rend(); ++call)
+        if (call->kind == Call::kPause) return call->value;
+    return -1;
+}
+
 std::vector<int> ScriptedPlatform::HoldersAsked() const
 {
     std::vector<int> holders;
@@ -113,10 +127,13 @@ void ScriptedPlatform::RunPendingEvents()
     ++passes_;
     calls_.push_back(PassCall(passes_));
     if (passes_ > kPassLimit) throw RunawayLoop{};
-    const auto due = script_.find(passes_);
-    if (due == script_.end()) return;
-    const std::vector<Action> actions = std::move(due->second);
-    script_.erase(due);
+    std::vector<Action> actions;
+    if (const auto due = script_.find(passes_); due != script_.end()) {
+        actions = std::move(due->second);
+        script_.erase(due);
+    }
+    if (every_pass_) actions.push_back(every_pass_);
+    if (actions.empty()) return;
     if (form_ == nullptr) throw std::logic_error("input scripted for a platform with no form attached");
     for (const Action& action : actions) action(*form_);
 }

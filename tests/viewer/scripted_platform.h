@@ -74,12 +74,16 @@ public:
     // Delivers `actions` in the next event pass: for a Form1 between ticks,
     // the one at the end of the next tick.
     void NextPass(std::vector<Action> actions) { At(passes_ + 1, std::move(actions)); }
+    // Runs `action` in every event pass, after the input scripted for it.
+    void EveryPass(Action action) { every_pass_ = std::move(action); }
 
     const std::vector<Call>& calls() const { return calls_; }
     void ClearCalls() { calls_.clear(); }
     std::vector<int> Shown() const;                 // slots shown, in order
     std::vector<int> HoldersAsked() const;          // holder numbers asked, in order
     std::vector<std::int64_t> Pauses() const;       // iterations of every pause, in order
+    int LastShown() const;                          // slot shown last, -1 before any
+    std::int64_t LastPause() const;                 // iterations of the last pause, -1 before any
     int passes() const { return passes_; }
     const PictureRef& PictureOf(int holder) const { return pictures_.at(static_cast<std::size_t>(holder - 1)); }
 
@@ -93,6 +97,7 @@ private:
     Form1* form_ = nullptr;
     std::array<PictureRef, kFrameCount> pictures_;
     std::map<int, std::vector<Action>> script_;
+    Action every_pass_;
     std::vector<Call> calls_;
     int passes_ = 0;
 };
