@@ -41,7 +41,7 @@ test)
     # UndefinedBehaviorSanitizer; the plain build's summary comes last.
     configure_and_build build-sanitize -DFLATFOUR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     (cd build-sanitize && ctest --output-on-failure --no-tests=error -j "$(nproc)" -L sanitize)
-    configure_and_build build
+    configure_and_build build -DFLATFOUR_TESTS=ON
     cd build && exec ctest --output-on-failure --no-tests=error -j "$(nproc)"
     ;;
 *)
