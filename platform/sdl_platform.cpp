@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -70,6 +71,38 @@ bool IsInput(const SDL_Event& event)
     }
 }
 
+// While it lives, the environment names the plain C locale. SDL opens the X
+// input method under the environment's locale, and under a UTF-8 one Xlib
+// first reads that locale's whole compose table: several milliseconds, the
+// largest single cost before the window shows. The commands are ASCII
+// characters, which the C locale's input method types just as well.
+class PlainLocale {
+public:
+    PlainLocale()
+    {
+        if (const char* value = std::getenv("LC_ALL")) saved_ = value;
+        setenv("LC_ALL", "C", 1);
+    }
+    ~PlainLocale()
+    {
+        if (saved_) {
+            setenv("LC_ALL", saved_->c_str(), 1);
+        } else {
+            unsetenv("LC_ALL");
+        }
+    }
+    PlainLocale(const PlainLocale&) = delete;
+    PlainLocale& operator=(const PlainLocale&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+bool EventsQueued()
+{
+    return SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
 }  // namespace
 
 SdlPlatform::SdlPlatform()
@@ -81,7 +114,12 @@ SdlPlatform::SdlPlatform()
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    int init_result = 0;
+    {
+        const PlainLocale plain;
+        init_result = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (init_result != 0) {
         const std::string error = SDL_GetError();
         SDL_Quit();  // no message box without a display
         ReportFailure("cannot open the display: " + error);
@@ -97,12 +135,6 @@ SdlPlatform::SdlPlatform()
     std::signal(SIGTERM, OnCloseSignal);
     std::signal(SIGINT, OnCloseSignal);
 
-    try {
-        frames_.Frame(1);
-    } catch (const std::exception& e) {
-        ReportFailure(e.what());
-    }
-
     window_ = SDL_CreateWindow(std::string(kCaption).c_str(), SDL_WINDOWPOS_UNDEFINED,
                                SDL_WINDOWPOS_UNDEFINED, kClientWidth, kClientHeight,
                                SDL_WINDOW_HIDDEN);
@@ -110,7 +142,13 @@ SdlPlatform::SdlPlatform()
     if (Surface() == nullptr) Fail("cannot make the window's drawing surface");
     DecorateX11Window(window_);
     SDL_ShowWindow(window_);
-    PaintAll();
+    // Decoded while the window manager frames the window and the server
+    // maps it; the window is painted once its first events have come in.
+    try {
+        frames_.Frame(1);
+    } catch (const std::exception& e) {
+        ReportFailure(e.what(), window_);
+    }
 }
 
 SdlPlatform::~SdlPlatform()
@@ -132,7 +170,9 @@ void SdlPlatform::Run(FormEvents& form)
         } else {
             Handle(event);
         }
-        if (exposed_) PaintAll();
+        // Showing and exposing come as a burst of events; one painting,
+        // once the burst has been read, serves them all.
+        if (exposed_ && !EventsQueued()) PaintAll();
     }
     form_ = &form;
     try {

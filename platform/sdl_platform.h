@@ -52,7 +52,7 @@ private:
     FormEvents* form_ = nullptr;
     std::deque<SDL_Event> early_;     // input that came before activation
     std::shared_ptr<const DecodedPicture> shown_;
-    bool exposed_ = false;            // the window needs painting afresh
+    bool exposed_ = true;             // the window needs painting afresh
     bool single_press_ = false;       // the left button is down after a single press
 };
 
