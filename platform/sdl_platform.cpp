@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <future>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -114,22 +115,29 @@ SdlPlatform::SdlPlatform()
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
-    int init_result = 0;
-    {
-        const PlainLocale plain;
-        init_result = SDL_Init(SDL_INIT_VIDEO);
-    }
-    if (init_result != 0) {
+    // The environment keeps the plain locale until the decoder below is
+    // done, so that no thread reads it while it changes.
+    const PlainLocale plain;
+    // Frame 1 is needed as soon as the window first becomes active; its
+    // decoding takes about as long as opening the display, so both go on
+    // at once.
+    std::future<void> first_frame = std::async(std::launch::async, [this] { frames_.Frame(1); });
+    auto fail = [&](const std::string& what) {
+        first_frame.wait();
+        ReportFailure(what);
+    };
+
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const std::string error = SDL_GetError();
         SDL_Quit();  // no message box without a display
-        ReportFailure("cannot open the display: " + error);
+        fail("cannot open the display: " + error);
     }
     // With no display SDL falls back to a driver that draws nowhere; a
     // window nobody can see would wait for activation for ever.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
         SDL_Quit();
-        ReportFailure("cannot open the display: no X11 or Wayland display is available");
+        fail("cannot open the display: no X11 or Wayland display is available");
     }
     EndOnLostDisplay();
     std::signal(SIGTERM, OnCloseSignal);
@@ -138,14 +146,27 @@ SdlPlatform::SdlPlatform()
     window_ = SDL_CreateWindow(std::string(kCaption).c_str(), SDL_WINDOWPOS_UNDEFINED,
                                SDL_WINDOWPOS_UNDEFINED, kClientWidth, kClientHeight,
                                SDL_WINDOW_HIDDEN);
-    if (window_ == nullptr) Fail("cannot create the window");
-    if (Surface() == nullptr) Fail("cannot make the window's drawing surface");
+    if (window_ == nullptr) {
+        first_frame.wait();
+        Fail("cannot create the window");
+    }
+    SDL_Surface* surface = Surface();
+    if (surface == nullptr) {
+        first_frame.wait();
+        Fail("cannot make the window's drawing surface");
+    }
+    // The first touch of each page of the drawing surface costs more than
+    // the painting itself; done meanwhile, it overlaps the wait for the
+    // window manager to frame and map the window.
+    std::future<void> touched = std::async(std::launch::async, [surface] {
+        SDL_FillRect(surface, nullptr, 0);
+    });
     DecorateX11Window(window_);
     SDL_ShowWindow(window_);
-    // Decoded while the window manager frames the window and the server
-    // maps it; the window is painted once its first events have come in.
+    touched.wait();
+    // The window is painted once its first events have come in.
     try {
-        frames_.Frame(1);
+        first_frame.get();
     } catch (const std::exception& e) {
         ReportFailure(e.what(), window_);
     }
