@@ -66,9 +66,22 @@ TEST(Window, PaintsItselfAgainAfterBeingCovered)
     const int frame = app.WaitForStill();
     ASSERT_NE(frame, 0);
 
-    session.Cover(0, 0, 1280, 1024);
-    EXPECT_TRUE(app.WaitForFrame(frame, milliseconds(3000)));
-    EXPECT_TRUE(SunkenEdge(app.Window().Grab()));
+    // Under the cover the window's pixels are lost, so what shows once it
+    // has gone was painted afresh.
+    int under_cover = -1;
+    session.Cover(0, 0, 1280, 1024, [&] { under_cover = app.ShownFrame(); });
+    EXPECT_EQ(under_cover, 0) << "the cover did not hide the picture";
+
+    // A repaint is whole: one grab shows the frame and the edge together.
+    Image client;
+    const bool repainted = PollUntil(
+        [&] {
+            client = app.Window().Grab();
+            return MatchFrame(client) == frame && SunkenEdge(client);
+        },
+        milliseconds(10000));
+    EXPECT_TRUE(repainted) << "shows frame " << MatchFrame(client) << " (expected " << frame
+                           << "), sunken edge " << (SunkenEdge(client) ? "intact" : "missing");
 }
 
 }  // namespace

@@ -414,7 +414,8 @@ void XSession::RequestClose(const std::string& window)
     XCloseDisplay(d);
 }
 
-void XSession::Cover(int x, int y, int width, int height)
+void XSession::Cover(int x, int y, int width, int height,
+                     const std::function<void()>& while_covered)
 {
     ::Display* d = XOpenDisplay(display_.c_str());
     if (d == nullptr) throw std::runtime_error("cannot open " + display_);
@@ -429,8 +430,18 @@ void XSession::Cover(int x, int y, int width, int height)
     XSync(d, False);
     // Shown once the server asks it to paint itself.
     XEvent event;
-    PollUntil([&] { return XCheckWindowEvent(d, cover, ExposureMask, &event) == True; },
-              milliseconds(5000), milliseconds(5));
+    const bool shown =
+        PollUntil([&] { return XCheckWindowEvent(d, cover, ExposureMask, &event) == True; },
+                  milliseconds(5000), milliseconds(5));
+    if (shown && while_covered) {
+        try {
+            while_covered();
+        } catch (...) {
+            XDestroyWindow(d, cover);
+            XCloseDisplay(d);
+            throw;
+        }
+    }
     XDestroyWindow(d, cover);
     XSync(d, False);
     XCloseDisplay(d);

@@ -126,8 +126,9 @@ public:
 
     // Puts a window of its own over the screen rectangle for a moment, as
     // another program's window would be, so that what lay beneath has to be
-    // painted again.
-    void Cover(int x, int y, int width, int height);
+    // painted again. `while_covered` runs once the cover is on screen.
+    void Cover(int x, int y, int width, int height,
+               const std::function<void()>& while_covered = {});
 
     // Ends the X server at once, as a crash would.
     void KillServer();
