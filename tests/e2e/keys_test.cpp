@@ -1,15 +1,10 @@
 // The keyboard commands, typed as a user types them, read off the screen.
 #include <gtest/gtest.h>
 
-#include "flatfour_app.h"
+#include "steps.h"
 
 namespace flatfour::e2e {
 namespace {
-
-int Wrap(int f)
-{
-    return (f + 23) % 24 + 1;
-}
 
 TEST(Keys, StopStepAndStartWithoutClickingFirst)
 {
@@ -17,12 +12,9 @@ TEST(Keys, StopStepAndStartWithoutClickingFirst)
     Flatfour app(session);
     AppWindow& w = app.Window();
 
-    // It plays forwards by itself; the keys below reach it with no click.
-    EXPECT_TRUE(app.WaitForRunning(+1));
-
-    w.Key("slash");
-    int frame = app.WaitForStill();
-    ASSERT_NE(frame, 0) << "'/' did not stop the engine";
+    // It plays forwards by itself; the keys reach it with no click.
+    int frame = StopOnceRunning(app);
+    ASSERT_NE(frame, 0);
 
     struct Step {
         const char* keysym;
@@ -37,10 +29,7 @@ TEST(Keys, StopStepAndStartWithoutClickingFirst)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.keysym);
         w.Key(s.keysym);
-        const int expected = Wrap(frame + s.step);
-        EXPECT_TRUE(app.WaitForFrame(expected));
-        frame = app.WaitForStill();
-        EXPECT_EQ(frame, expected);
+        ExpectStep(app, frame, s.step);
         if (frame == 0) frame = app.WaitForStill();
     }
 

@@ -2,15 +2,10 @@
 // movement steps the engine, a second click puts the earlier motion back.
 #include <gtest/gtest.h>
 
-#include "flatfour_app.h"
+#include "steps.h"
 
 namespace flatfour::e2e {
 namespace {
-
-int Wrap(int f)
-{
-    return (f + 23) % 24 + 1;
-}
 
 struct Move {
     int x;
@@ -25,10 +20,7 @@ void Follow(Flatfour& app, int& frame, const std::vector<Move>& moves)
     for (const Move& m : moves) {
         SCOPED_TRACE("to " + std::to_string(m.x) + "," + std::to_string(m.y));
         app.Window().MoveTo(m.x, m.y);
-        const int expected = Wrap(frame + m.step);
-        EXPECT_TRUE(app.WaitForFrame(expected));
-        frame = app.WaitForStill();
-        EXPECT_EQ(frame, expected);
+        ExpectStep(app, frame, m.step);
     }
 }
 
@@ -58,11 +50,7 @@ TEST(Pointer, ASecondClickRestoresAStoppedEngineAndMovementsNoLongerStep)
     XSession session;
     Flatfour app(session);
     AppWindow& w = app.Window();
-    // Input during loading would be overwritten by the start state.
-    ASSERT_TRUE(app.WaitForRunning(+1));
-
-    w.Key("slash");
-    int frame = app.WaitForStill();
+    int frame = StopOnceRunning(app);
     ASSERT_NE(frame, 0);
     w.MoveTo(300, 200);
     w.Click();
@@ -76,11 +64,7 @@ TEST(Pointer, MovementsOutsideTheWindowWhileAButtonIsHeldStillStep)
     XSession session;
     Flatfour app(session);
     AppWindow& w = app.Window();
-    // Input during loading would be overwritten by the start state.
-    ASSERT_TRUE(app.WaitForRunning(+1));
-
-    w.Key("slash");
-    int frame = app.WaitForStill();
+    int frame = StopOnceRunning(app);
     ASSERT_NE(frame, 0);
     w.MoveTo(400, 400);
     w.Click();

@@ -1,7 +1,7 @@
 // The window as the window manager and the user see it.
 #include <gtest/gtest.h>
 
-#include "flatfour_app.h"
+#include "steps.h"
 
 namespace flatfour::e2e {
 namespace {
@@ -61,9 +61,7 @@ TEST(Window, PaintsItselfAgainAfterBeingCovered)
 {
     XSession session;
     Flatfour app(session);
-    ASSERT_TRUE(app.WaitForRunning(+1));
-    app.Window().Key("slash");  // stopped: only the exposure can repaint it
-    const int frame = app.WaitForStill();
+    const int frame = StopOnceRunning(app);  // only the exposure can repaint it now
     ASSERT_NE(frame, 0);
 
     // Under the cover the window's pixels are lost, so what shows once it
