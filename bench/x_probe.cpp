@@ -1,7 +1,8 @@
 #include "x_probe.h"
 
+#include "frame_table.h"
+
 #include <X11/Xutil.h>
-#include <turbojpeg.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,18 +35,12 @@ Image DecodeJpegFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
-    const std::vector<unsigned char> jpeg{std::istreambuf_iterator<char>(in), {}};
-    tjhandle handle = tjInitDecompress();
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    if (tjDecompressHeader3(handle, jpeg.data(), static_cast<unsigned long>(jpeg.size()), &width,
-                            &height, &subsampling, &colourspace) != 0)
-        throw std::runtime_error("not a JPEG: " + path);
-    Image image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4))};
-    if (tjDecompress2(handle, jpeg.data(), static_cast<unsigned long>(jpeg.size()), image.bgrx.data(),
-                      width, 0, height, TJPF_BGRX, 0) != 0)
-        throw std::runtime_error("cannot decode " + path);
-    tjDestroy(handle);
-    return image;
+    const std::vector<std::uint8_t> jpeg{std::istreambuf_iterator<char>(in), {}};
+    // Decoded exactly as the viewer decodes its frames.
+    const auto picture = DecodeJpeg(jpeg);
+    const std::uint8_t* pixels = picture->Pixels();
+    const auto bytes = static_cast<std::size_t>(picture->Pitch()) * static_cast<std::size_t>(picture->Height());
+    return Image{picture->Width(), picture->Height(), std::vector<std::uint8_t>(pixels, pixels + bytes)};
 }
 
 XProbe::XProbe(const Image& picture, int visible_width, int visible_height)
