@@ -6,22 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-RUN_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libturbojpeg0-dev
-              libjpeg62-turbo-dev libx11-dev)
-TEST_PACKAGES=(libgtest-dev xvfb xauth icewm xdotool x11-utils x11-apps povray povray-includes)
-
-install_missing() {
-    local missing=()
-    for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
+source .ci/packages.sh
 
 configure_and_build() {  # build-dir [cmake options...]
     local dir=$1; shift

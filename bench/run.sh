@@ -7,17 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=${RUNS:-11}
 
-PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libturbojpeg0-dev libjpeg62-turbo-dev
-          libx11-dev libgtest-dev xvfb xauth icewm xdotool x11-utils feh)
-missing=()
-for p in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source .ci/packages.sh
+install_missing "${RUN_PACKAGES[@]}" libgtest-dev xvfb xauth icewm xdotool x11-utils feh
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench --target flatfour bench_pause bench_decode bench_tick bench_window >/dev/null
