@@ -122,9 +122,14 @@ SdlPlatform::SdlPlatform()
     // decoding takes about as long as opening the display, so both go on
     // at once.
     std::future<void> first_frame = std::async(std::launch::async, [this] { frames_.Frame(1); });
+    // A failure before the decoder is done waits for it first.
     auto fail = [&](const std::string& what) {
         first_frame.wait();
         ReportFailure(what);
+    };
+    auto fail_sdl = [&](const std::string& what) {
+        first_frame.wait();
+        Fail(what);
     };
 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -146,15 +151,9 @@ SdlPlatform::SdlPlatform()
     window_ = SDL_CreateWindow(std::string(kCaption).c_str(), SDL_WINDOWPOS_UNDEFINED,
                                SDL_WINDOWPOS_UNDEFINED, kClientWidth, kClientHeight,
                                SDL_WINDOW_HIDDEN);
-    if (window_ == nullptr) {
-        first_frame.wait();
-        Fail("cannot create the window");
-    }
+    if (window_ == nullptr) fail_sdl("cannot create the window");
     SDL_Surface* surface = Surface();
-    if (surface == nullptr) {
-        first_frame.wait();
-        Fail("cannot make the window's drawing surface");
-    }
+    if (surface == nullptr) fail_sdl("cannot make the window's drawing surface");
     // The first touch of each page of the drawing surface costs more than
     // the painting itself; done meanwhile, it overlaps the wait for the
     // window manager to frame and map the window.
