@@ -9,6 +9,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <bit>
 #include <cerrno>
@@ -70,12 +71,12 @@ bool OnPath(const std::string& program)
 void RequireTools()
 {
     std::string missing;
-    for (const char* tool : {"Xvfb", "icewm", "xdotool", "xwd", "xprop", "xwininfo"}) {
+    for (const char* tool : {"Xvfb", "icewm", "xdotool", "xprop", "xwininfo"}) {
         if (!OnPath(tool)) missing += std::string(missing.empty() ? "" : ", ") + tool;
     }
     if (!missing.empty())
         throw std::runtime_error("missing for the X tests: " + missing +
-                                 " (Debian: xvfb icewm xdotool x11-apps x11-utils)");
+                                 " (Debian: xvfb icewm xdotool x11-utils)");
 }
 
 }  // namespace
@@ -200,62 +201,6 @@ bool Image::WritePpm(const std::string& path) const
         out.write(rgb, 3);
     }
     return static_cast<bool>(out);
-}
-
-Image ParseXwd(const std::string& bytes)
-{
-    constexpr std::size_t kHeaderFields = 25;
-    constexpr std::size_t kColorSize = 12;
-    auto field = [&](std::size_t i) {
-        // The header is written most significant byte first.
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 4 * i;
-        return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-               static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-    };
-    if (bytes.size() < 4 * kHeaderFields) throw std::runtime_error("xwd: short header");
-    const std::uint32_t header_size = field(0);
-    if (field(1) != 7) throw std::runtime_error("xwd: not a version 7 dump");
-    if (field(2) != 2) throw std::runtime_error("xwd: not a ZPixmap");
-    const std::uint32_t width = field(4);
-    const std::uint32_t height = field(5);
-    const bool lsb_first = field(7) == 0;
-    const std::uint32_t bits_per_pixel = field(11);
-    const std::uint32_t bytes_per_line = field(12);
-    const std::uint32_t masks[3] = {field(14), field(15), field(16)};
-    const std::uint32_t colors = field(19);
-    if (bits_per_pixel != 32 && bits_per_pixel != 24)
-        throw std::runtime_error("xwd: " + std::to_string(bits_per_pixel) + " bits a pixel");
-    if (width == 0 || height == 0 || width > 16384 || height > 16384)
-        throw std::runtime_error("xwd: bad size");
-    const std::size_t offset = header_size + std::size_t{colors} * kColorSize;
-    if (bytes.size() < offset + std::size_t{bytes_per_line} * height)
-        throw std::runtime_error("xwd: short pixel data");
-
-    Image image;
-    image.width = static_cast<int>(width);
-    image.height = static_cast<int>(height);
-    image.pixels.resize(std::size_t{width} * height);
-    const std::size_t step = bits_per_pixel / 8;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data()) + offset;
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const unsigned char* row = data + std::size_t{y} * bytes_per_line;
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const unsigned char* p = row + x * step;
-            std::uint32_t value = 0;
-            for (std::size_t b = 0; b < step; ++b) {
-                const std::size_t shift = lsb_first ? 8 * b : 8 * (step - 1 - b);
-                value |= static_cast<std::uint32_t>(p[b]) << shift;
-            }
-            std::uint32_t rgb = 0;
-            for (std::uint32_t mask : masks) {
-                const std::uint32_t channel =
-                    mask == 0 ? 0 : (value & mask) >> std::countr_zero(mask);
-                rgb = (rgb << 8) | (channel & 0xFF);
-            }
-            image.pixels[std::size_t{y} * width + x] = rgb;
-        }
-    }
-    return image;
 }
 
 // ---------------------------------------------------------------- XSession
@@ -498,11 +443,72 @@ void AppWindow::ButtonUp(int button)
     Xdotool({"mouseup", std::to_string(button)});
 }
 
+namespace {
+
+// The X error a request caused, caught instead of ending the process.
+int last_x_error = Success;
+
+int NoteXError(::Display*, XErrorEvent* error)
+{
+    last_x_error = error->error_code;
+    return 0;
+}
+
+}  // namespace
+
 Image AppWindow::Grab()
 {
-    const CommandResult r = session_.Run({"xwd", "-id", window_, "-silent"});
-    if (!r.Ok()) throw std::runtime_error("xwd failed: " + r.err);
-    return ParseXwd(r.out);
+    // Read straight off the screen, where the window is. (xwd walks the
+    // whole window tree first, and fails now and then when the window
+    // manager drops a window of its own meanwhile.)
+    ::Display* d = XOpenDisplay(session_.Display().c_str());
+    if (d == nullptr) throw std::runtime_error("cannot open " + session_.Display());
+    const std::unique_ptr<::Display, int (*)(::Display*)> closing(d, XCloseDisplay);
+    XSync(d, False);
+    last_x_error = Success;
+    const auto previous = XSetErrorHandler(NoteXError);
+    const auto w = static_cast<Window>(std::stoul(window_));
+    const Window root = DefaultRootWindow(d);
+    XWindowAttributes attributes{};
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    XImage* grabbed = nullptr;
+    if (XGetWindowAttributes(d, w, &attributes) != 0 &&
+        XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child) != 0) {
+        grabbed = XGetImage(d, root, x, y, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    }
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    if (grabbed == nullptr) {
+        throw std::runtime_error("cannot read window " + window_ + " off the screen (X error " +
+                                 std::to_string(last_x_error) + ")");
+    }
+    const auto destroy = [](XImage* i) { XDestroyImage(i); };
+    const std::unique_ptr<XImage, decltype(destroy)> image(grabbed, destroy);
+    if (image->bits_per_pixel != 32 && image->bits_per_pixel != 24) {
+        throw std::runtime_error("screen of " + std::to_string(image->bits_per_pixel) +
+                                 " bits a pixel");
+    }
+    const unsigned long masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
+    Image result;
+    result.width = image->width;
+    result.height = image->height;
+    result.pixels.reserve(static_cast<std::size_t>(result.width) *
+                          static_cast<std::size_t>(result.height));
+    for (int row = 0; row < result.height; ++row) {
+        for (int column = 0; column < result.width; ++column) {
+            const unsigned long value = XGetPixel(image.get(), column, row);
+            std::uint32_t rgb = 0;
+            for (unsigned long mask : masks) {
+                const unsigned long channel = mask == 0 ? 0 : (value & mask) >> std::countr_zero(mask);
+                rgb = (rgb << 8) | static_cast<std::uint32_t>(channel & 0xFF);
+            }
+            result.pixels.push_back(rgb);
+        }
+    }
+    return result;
 }
 
 std::string AppWindow::Property(const std::string& name)

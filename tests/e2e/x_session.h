@@ -1,6 +1,6 @@
 // A private X desktop for end-to-end tests: Xvfb on a free display with
 // icewm (no task bar), programs started on it, real input through XTEST
-// (xdotool), windows inspected with xprop/xwininfo and grabbed with xwd.
+// (xdotool), windows inspected with xprop/xwininfo and read off the screen.
 // Everything started here is stopped again, also when a test fails.
 #pragma once
 
@@ -79,10 +79,6 @@ struct Image {
     }
     bool WritePpm(const std::string& path) const;  // for looking at a failure
 };
-
-// Parses an X window dump (xwd) of 24 or 32 bits a pixel. Throws
-// std::runtime_error when it is not one.
-Image ParseXwd(const std::string& bytes);
 
 struct XSessionOptions {
     bool window_manager = true;
