@@ -1,5 +1,9 @@
 #include "frame_table.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -10,7 +14,7 @@
 
 namespace flatfour {
 
-DecodedPicture::DecodedPicture(int width, int height, std::unique_ptr<std::uint8_t[]> pixels)
+DecodedPicture::DecodedPicture(int width, int height, std::shared_ptr<const std::uint8_t[]> pixels)
     : width_(width), height_(height), pixels_(std::move(pixels))
 {
 }
@@ -44,35 +48,93 @@ struct Decompressor {
 
 }  // namespace
 
+namespace {
+
+struct JpegHeader {
+    int width = 0;
+    int height = 0;
+};
+
+// The size travels as an unsigned long; an empty span may hold no pointer.
+const unsigned char* Bytes(std::span<const std::uint8_t> jpeg)
+{
+    static const unsigned char kNothing = 0;
+    return jpeg.empty() ? &kNothing : jpeg.data();
+}
+
+JpegHeader ReadHeader(const Decompressor& d, std::span<const std::uint8_t> jpeg)
+{
+    JpegHeader h;
+    int subsampling = 0;
+    int colorspace = 0;
+    if (tjDecompressHeader3(d.handle, Bytes(jpeg), static_cast<unsigned long>(jpeg.size()), &h.width,
+                            &h.height, &subsampling, &colorspace) != 0)
+        Fail(d, "header");
+    if (h.width <= 0 || h.height <= 0 || h.width > 16384 || h.height > 16384)
+        throw std::runtime_error("JPEG picture has an unusable size");
+    return h;
+}
+
+// Decodes into `pixels`, which holds h.height rows of h.width * 4 bytes.
+void DecodeInto(const Decompressor& d, std::span<const std::uint8_t> jpeg, const JpegHeader& h,
+                std::uint8_t* pixels)
+{
+    if (tjDecompress2(d.handle, Bytes(jpeg), static_cast<unsigned long>(jpeg.size()), pixels, h.width,
+                      h.width * 4, h.height, TJPF_BGRX, TJFLAG_STOPONWARNING) != 0)
+        Fail(d, "decoding");
+}
+
+Decompressor& OpenDecompressor(Decompressor& d)
+{
+    if (d.handle == nullptr) throw std::runtime_error("JPEG decoder unavailable");
+    return d;
+}
+
+constexpr std::size_t kFrameBytes = std::size_t{kFrameWidth} * kFrameHeight * 4;
+
+}  // namespace
+
 std::shared_ptr<const DecodedPicture> DecodeJpeg(std::span<const std::uint8_t> jpeg)
 {
     Decompressor d;
-    if (d.handle == nullptr) throw std::runtime_error("JPEG decoder unavailable");
-    // The size travels as an unsigned long; an empty span may hold no pointer.
-    static const unsigned char kNothing = 0;
-    const unsigned char* data = jpeg.empty() ? &kNothing : jpeg.data();
-    const auto size = static_cast<unsigned long>(jpeg.size());
-
-    int width = 0;
-    int height = 0;
-    int subsampling = 0;
-    int colorspace = 0;
-    if (tjDecompressHeader3(d.handle, data, size, &width, &height, &subsampling, &colorspace) != 0)
-        Fail(d, "header");
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
-        throw std::runtime_error("JPEG picture has an unusable size");
-
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
-    if (tjDecompress2(d.handle, data, size, pixels.get(), width, width * 4, height, TJPF_BGRX,
-                      TJFLAG_STOPONWARNING) != 0)
-        Fail(d, "decoding");
-    return std::make_shared<const DecodedPicture>(width, height, std::move(pixels));
+    const JpegHeader h = ReadHeader(OpenDecompressor(d), jpeg);
+    std::shared_ptr<std::uint8_t[]> pixels = std::make_shared_for_overwrite<std::uint8_t[]>(
+        static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.height) * 4);
+    DecodeInto(d, jpeg, h, pixels.get());
+    return std::make_shared<const DecodedPicture>(h.width, h.height, std::move(pixels));
 }
+
+// Room for the 24 decoded frames, taken from the system in one piece.
+class FrameTable::Memory {
+public:
+    Memory()
+        : base_(static_cast<std::uint8_t*>(mmap(nullptr, kBytes, PROT_READ | PROT_WRITE,
+                                                MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)))
+    {
+        if (base_ == MAP_FAILED) throw std::bad_alloc();
+    }
+    ~Memory() { munmap(base_, kBytes); }
+    Memory(const Memory&) = delete;
+    Memory& operator=(const Memory&) = delete;
+
+    std::uint8_t* Frame(int f) const { return base_ + static_cast<std::size_t>(f - 1) * kFrameBytes; }
+
+    // Has the system back the pages of frame f before anyone writes them.
+    // Their contents do not change, so the decoder may be writing there at
+    // the same time. False where the system cannot do it.
+    bool Prepare(int f) const { return madvise(Frame(f), kFrameBytes, MADV_POPULATE_WRITE) == 0; }
+
+private:
+    static constexpr std::size_t kBytes = kFrameCount * kFrameBytes;
+    std::uint8_t* base_;
+};
 
 FrameTable::FrameTable() : FrameTable(Source(FrameJpeg)) {}
 
-FrameTable::FrameTable(Source source) : source_(std::move(source)) {}
+FrameTable::FrameTable(Source source)
+    : source_(std::move(source)), memory_(std::make_shared<Memory>())
+{
+}
 
 std::shared_ptr<const DecodedPicture> FrameTable::Frame(int f)
 {
@@ -80,18 +142,33 @@ std::shared_ptr<const DecodedPicture> FrameTable::Frame(int f)
     auto& slot = frames_[static_cast<std::size_t>(f - 1)];
     if (slot) return slot;
 
-    std::shared_ptr<const DecodedPicture> picture;
+    // The first touch of fresh memory costs about as much as the decoding
+    // itself. The first frame is wanted alone and at once; the others come
+    // as a run, so from the second on, another thread readies the memory of
+    // the frames ahead of the decoder.
+    const bool first = std::none_of(frames_.begin(), frames_.end(), [](const auto& p) { return p; });
+    if (!first && !preparing_.joinable()) {
+        preparing_ = std::jthread([memory = memory_.get(), f](std::stop_token stop) {
+            for (int i = 0; i < kFrameCount && !stop.stop_requested(); ++i) {
+                if (!memory->Prepare((f - 1 + i) % kFrameCount + 1)) break;
+            }
+        });
+    }
+
+    const std::span<const std::uint8_t> jpeg = source_(f);
+    Decompressor d;
     try {
-        picture = DecodeJpeg(source_(f));
+        const JpegHeader h = ReadHeader(OpenDecompressor(d), jpeg);
+        if (h.width != kFrameWidth || h.height != kFrameHeight) {
+            throw std::runtime_error("it is " + std::to_string(h.width) + " x " +
+                                     std::to_string(h.height) + ", not 1024 x 768");
+        }
+        DecodeInto(d, jpeg, h, memory_->Frame(f));
     } catch (const std::runtime_error& e) {
         throw std::runtime_error("frame " + std::to_string(f) + " does not decode: " + e.what());
     }
-    if (picture->Width() != kFrameWidth || picture->Height() != kFrameHeight) {
-        throw std::runtime_error("frame " + std::to_string(f) + " is " +
-                                 std::to_string(picture->Width()) + " x " +
-                                 std::to_string(picture->Height()) + ", not 1024 x 768");
-    }
-    slot = std::move(picture);
+    slot = std::make_shared<const DecodedPicture>(
+        kFrameWidth, kFrameHeight, std::shared_ptr<const std::uint8_t[]>(memory_, memory_->Frame(f)));
     return slot;
 }
 

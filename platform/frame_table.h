@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <thread>
 
 #include "platform.h"
 
@@ -16,7 +17,9 @@ namespace flatfour {
 // (SDL_PIXELFORMAT_XRGB8888 on a little-endian machine).
 class DecodedPicture final : public Picture {
 public:
-    DecodedPicture(int width, int height, std::unique_ptr<std::uint8_t[]> pixels);
+    // `pixels` holds height rows of width * 4 bytes; the picture shares
+    // in its ownership.
+    DecodedPicture(int width, int height, std::shared_ptr<const std::uint8_t[]> pixels);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -29,7 +32,7 @@ public:
 private:
     int width_;
     int height_;
-    std::unique_ptr<std::uint8_t[]> pixels_;
+    std::shared_ptr<const std::uint8_t[]> pixels_;
 };
 
 // Decodes a JPEG file. Anything short of a clean decode, a warning about
@@ -53,8 +56,14 @@ public:
     bool IsDecoded(int f) const;
 
 private:
+    class Memory;
+
     Source source_;
     std::array<std::shared_ptr<const DecodedPicture>, kFrameCount> frames_;
+    // One block for all the pictures, in frame order.
+    std::shared_ptr<Memory> memory_;
+    // Readies the block's pages for the decoder; see Frame().
+    std::jthread preparing_;
 };
 
 }  // namespace flatfour

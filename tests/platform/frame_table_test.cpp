@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -47,6 +48,10 @@ TEST(FrameTable, TwentyFourDistinctFramesOf1024x768ReachedByNumber)
         EXPECT_TRUE(table.IsDecoded(f));
         // Decoded once: the second request gives the very same picture.
         EXPECT_EQ(table.Frame(f), picture);
+        // Exactly the file's pixels, although other frames' memory was
+        // being made ready meanwhile.
+        const auto alone = DecodeJpeg(FrameJpeg(f));
+        EXPECT_EQ(std::memcmp(picture->Pixels(), alone->Pixels(), 1024 * 768 * 4), 0);
         // Each frame is its own picture: a sample of every 8th pixel differs.
         std::vector<std::uint32_t> sample;
         for (int y = 0; y < 768; y += 8)
@@ -54,6 +59,20 @@ TEST(FrameTable, TwentyFourDistinctFramesOf1024x768ReachedByNumber)
         samples.insert(std::move(sample));
     }
     EXPECT_EQ(samples.size(), 24u);
+}
+
+TEST(FrameTable, PicturesOutliveTheTable)
+{
+    std::shared_ptr<const DecodedPicture> first;
+    std::shared_ptr<const DecodedPicture> last;
+    {
+        FrameTable table;
+        first = table.Frame(1);
+        last = table.Frame(24);
+    }
+    const auto expected = DecodeJpeg(FrameJpeg(24));
+    EXPECT_EQ(first->At(1023, 767), DecodeJpeg(FrameJpeg(1))->At(1023, 767));
+    EXPECT_EQ(std::memcmp(last->Pixels(), expected->Pixels(), 1024 * 768 * 4), 0);
 }
 
 TEST(FrameTable, NumbersOutsideOneToTwentyFourAreErrors)
