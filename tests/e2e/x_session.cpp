@@ -29,6 +29,21 @@ namespace flatfour::e2e {
 
 namespace {
 
+// A connection of our own to the display, closed when it goes; the server
+// then also destroys every window it made.
+struct CloseDisplay {
+    void operator()(::Display* d) const { XCloseDisplay(d); }
+};
+using Connection = std::unique_ptr<::Display, CloseDisplay>;
+
+// Throws when the display cannot be opened, unless `may_fail`.
+Connection OpenDisplay(const std::string& name, bool may_fail = false)
+{
+    Connection d(XOpenDisplay(name.c_str()));
+    if (d == nullptr && !may_fail) throw std::runtime_error("cannot open " + name);
+    return d;
+}
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -251,7 +266,8 @@ XSession::XSession(XSessionOptions options)
         // The window manager is in charge once it names its check window.
         const bool ready = PollUntil(
             [&] {
-                ::Display* d = XOpenDisplay(display_.c_str());
+                const Connection connection = OpenDisplay(display_, true);
+                ::Display* d = connection.get();
                 if (d == nullptr) return false;
                 const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
                 Atom type = None;
@@ -264,7 +280,6 @@ XSession::XSession(XSessionOptions options)
                                        &format, &count, &after, &data) == Success &&
                     count == 1;
                 if (data != nullptr) XFree(data);
-                XCloseDisplay(d);
                 return found;
             },
             milliseconds(10000), milliseconds(20));
@@ -327,8 +342,8 @@ std::string XSession::FindWindow(pid_t pid, milliseconds timeout)
 
 void XSession::SendDeleteWindow(const std::string& window)
 {
-    ::Display* d = XOpenDisplay(display_.c_str());
-    if (d == nullptr) throw std::runtime_error("cannot open " + display_);
+    const Connection connection = OpenDisplay(display_);
+    ::Display* d = connection.get();
     const auto w = static_cast<Window>(std::stoul(window));
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -339,13 +354,12 @@ void XSession::SendDeleteWindow(const std::string& window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, w, False, NoEventMask, &event);
     XSync(d, False);
-    XCloseDisplay(d);
 }
 
 void XSession::RequestClose(const std::string& window)
 {
-    ::Display* d = XOpenDisplay(display_.c_str());
-    if (d == nullptr) throw std::runtime_error("cannot open " + display_);
+    const Connection connection = OpenDisplay(display_);
+    ::Display* d = connection.get();
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = static_cast<Window>(std::stoul(window));
@@ -356,14 +370,13 @@ void XSession::RequestClose(const std::string& window)
     XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &event);
     XSync(d, False);
-    XCloseDisplay(d);
 }
 
 void XSession::Cover(int x, int y, int width, int height,
                      const std::function<void()>& while_covered)
 {
-    ::Display* d = XOpenDisplay(display_.c_str());
-    if (d == nullptr) throw std::runtime_error("cannot open " + display_);
+    const Connection connection = OpenDisplay(display_);
+    ::Display* d = connection.get();
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;  // no window manager in between
     attributes.background_pixel = WhitePixel(d, DefaultScreen(d));
@@ -378,18 +391,10 @@ void XSession::Cover(int x, int y, int width, int height,
     const bool shown =
         PollUntil([&] { return XCheckWindowEvent(d, cover, ExposureMask, &event) == True; },
                   milliseconds(5000), milliseconds(5));
-    if (shown && while_covered) {
-        try {
-            while_covered();
-        } catch (...) {
-            XDestroyWindow(d, cover);
-            XCloseDisplay(d);
-            throw;
-        }
-    }
+    // Should it throw, closing the connection takes the cover away.
+    if (shown && while_covered) while_covered();
     XDestroyWindow(d, cover);
     XSync(d, False);
-    XCloseDisplay(d);
 }
 
 void XSession::KillServer()
@@ -461,9 +466,8 @@ Image AppWindow::Grab()
     // Read straight off the screen, where the window is. (xwd walks the
     // whole window tree first, and fails now and then when the window
     // manager drops a window of its own meanwhile.)
-    ::Display* d = XOpenDisplay(session_.Display().c_str());
-    if (d == nullptr) throw std::runtime_error("cannot open " + session_.Display());
-    const std::unique_ptr<::Display, int (*)(::Display*)> closing(d, XCloseDisplay);
+    const Connection connection = OpenDisplay(session_.Display());
+    ::Display* d = connection.get();
     XSync(d, False);
     last_x_error = Success;
     const auto previous = XSetErrorHandler(NoteXError);
