@@ -62,8 +62,10 @@ const unsigned char* Bytes(std::span<const std::uint8_t> jpeg)
     return jpeg.empty() ? &kNothing : jpeg.data();
 }
 
+// The first step of every decoding.
 JpegHeader ReadHeader(const Decompressor& d, std::span<const std::uint8_t> jpeg)
 {
+    if (d.handle == nullptr) throw std::runtime_error("JPEG decoder unavailable");
     JpegHeader h;
     int subsampling = 0;
     int colorspace = 0;
@@ -84,12 +86,6 @@ void DecodeInto(const Decompressor& d, std::span<const std::uint8_t> jpeg, const
         Fail(d, "decoding");
 }
 
-Decompressor& OpenDecompressor(Decompressor& d)
-{
-    if (d.handle == nullptr) throw std::runtime_error("JPEG decoder unavailable");
-    return d;
-}
-
 constexpr std::size_t kFrameBytes = std::size_t{kFrameWidth} * kFrameHeight * 4;
 
 }  // namespace
@@ -97,7 +93,7 @@ constexpr std::size_t kFrameBytes = std::size_t{kFrameWidth} * kFrameHeight * 4;
 std::shared_ptr<const DecodedPicture> DecodeJpeg(std::span<const std::uint8_t> jpeg)
 {
     Decompressor d;
-    const JpegHeader h = ReadHeader(OpenDecompressor(d), jpeg);
+    const JpegHeader h = ReadHeader(d, jpeg);
     std::shared_ptr<std::uint8_t[]> pixels = std::make_shared_for_overwrite<std::uint8_t[]>(
         static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.height) * 4);
     DecodeInto(d, jpeg, h, pixels.get());
@@ -158,7 +154,7 @@ std::shared_ptr<const DecodedPicture> FrameTable::Frame(int f)
     const std::span<const std::uint8_t> jpeg = source_(f);
     Decompressor d;
     try {
-        const JpegHeader h = ReadHeader(OpenDecompressor(d), jpeg);
+        const JpegHeader h = ReadHeader(d, jpeg);
         if (h.width != kFrameWidth || h.height != kFrameHeight) {
             throw std::runtime_error("it is " + std::to_string(h.width) + " x " +
                                      std::to_string(h.height) + ", not 1024 x 768");
