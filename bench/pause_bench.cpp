@@ -27,15 +27,14 @@ int main()
             WaitIterations(c.iterations);
             measured.push_back(MicrosecondsSince(start));
         }
-        const double nominal =
-            static_cast<double>(c.iterations) *
-            std::chrono::duration<double, std::micro>(kIterationTime).count();
+        const double nominal = static_cast<double>(c.iterations) *
+                               std::chrono::duration<double, std::micro>(kIterationTime).count();
         const Summary s = Summarise(measured);
         const double error = s.median - nominal;
         // Long pauses are judged relative to their length, short ones by an
         // absolute margin, since no clock read is free.
-        const bool met = c.iterations >= 20001 ? std::fabs(error) <= nominal / 100
-                                               : std::fabs(error) <= 50;
+        const bool met =
+            c.iterations >= 20001 ? std::fabs(error) <= nominal / 100 : std::fabs(error) <= 50;
         const std::string target = c.iterations >= 20001 ? "within 1 %" : "within 50 us";
         PrintRow("pause, " + std::to_string(c.iterations) + " iterations", s, "us",
                  Format("nominal %.1f us, median off by %+.2f us (%+.3f %%); ", nominal, error,

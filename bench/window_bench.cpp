@@ -31,7 +31,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kVisibleWidth = 1014;   // what the viewer's picture area shows
+constexpr int kVisibleWidth = 1014;  // what the viewer's picture area shows
 constexpr int kVisibleHeight = 734;
 
 pid_t Spawn(const std::vector<std::string>& args)
@@ -217,7 +217,8 @@ int Running(const std::string& flatfour, const std::string& frame01, int runs, p
     PrintRow("processor, playing at the start pace", c, "%core",
              "target < 15: " + Verdict(c.median < 15));
     PrintRow("processor, standing still", Summarise(standing), "%core");
-    if (xvfb > 0) PrintRow("processor of Xvfb, flatfour playing", Summarise(server_playing), "%core");
+    if (xvfb > 0)
+        PrintRow("processor of Xvfb, flatfour playing", Summarise(server_playing), "%core");
     return 0;
 }
 

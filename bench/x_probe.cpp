@@ -39,8 +39,10 @@ Image DecodeJpegFile(const std::string& path)
     // Decoded exactly as the viewer decodes its frames.
     const auto picture = DecodeJpeg(jpeg);
     const std::uint8_t* pixels = picture->Pixels();
-    const auto bytes = static_cast<std::size_t>(picture->Pitch()) * static_cast<std::size_t>(picture->Height());
-    return Image{picture->Width(), picture->Height(), std::vector<std::uint8_t>(pixels, pixels + bytes)};
+    const auto bytes =
+        static_cast<std::size_t>(picture->Pitch()) * static_cast<std::size_t>(picture->Height());
+    return Image{picture->Width(), picture->Height(),
+                 std::vector<std::uint8_t>(pixels, pixels + bytes)};
 }
 
 XProbe::XProbe(const Image& picture, int visible_width, int visible_height)
@@ -64,7 +66,8 @@ XProbe::XProbe(const Image& picture, int visible_width, int visible_height)
             double sum = 0, squares = 0;
             for (int r = 0; r < kPatchHeight; ++r) {
                 for (int c = 0; c < kPatchWidth; ++c) {
-                    const std::size_t at = static_cast<std::size_t>(((y + r) * picture.width + x + c) * 4);
+                    const std::size_t at =
+                        static_cast<std::size_t>(((y + r) * picture.width + x + c) * 4);
                     const double v = picture.bgrx[at] + picture.bgrx[at + 1] + picture.bgrx[at + 2];
                     sum += v;
                     squares += v * v;
@@ -146,9 +149,9 @@ bool XProbe::StillShows(const Sighting& where)
 
 std::uint64_t XProbe::Checksum(const Sighting& where)
 {
-    XImage* image = XGetImage(display_, where.window, where.x, where.y,
-                              static_cast<unsigned>(visible_width_), static_cast<unsigned>(visible_height_),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display_, where.window, where.x, where.y, static_cast<unsigned>(visible_width_),
+                  static_cast<unsigned>(visible_height_), AllPlanes, ZPixmap);
     if (image == nullptr) return 0;
     std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
     const std::size_t size = static_cast<std::size_t>(image->bytes_per_line * image->height);

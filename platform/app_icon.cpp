@@ -5,11 +5,11 @@ namespace flatfour {
 namespace {
 constexpr std::uint32_t kClear = 0x00000000;
 constexpr std::uint32_t kOutline = 0xFF000000;
-constexpr std::uint32_t kTitle = 0xFF000080;    // navy title bar
-constexpr std::uint32_t kButton = 0xFFC0C0C0;   // the little title-bar boxes
-constexpr std::uint32_t kFrame = 0xFFC0C0C0;    // window frame
-constexpr std::uint32_t kClient = 0xFFFFFFFF;   // white client area
-constexpr std::uint32_t kShadow = 0xFF808080;   // drop shadow, bottom right
+constexpr std::uint32_t kTitle = 0xFF000080;   // navy title bar
+constexpr std::uint32_t kButton = 0xFFC0C0C0;  // the little title-bar boxes
+constexpr std::uint32_t kFrame = 0xFFC0C0C0;   // window frame
+constexpr std::uint32_t kClient = 0xFFFFFFFF;  // white client area
+constexpr std::uint32_t kShadow = 0xFF808080;  // drop shadow, bottom right
 }  // namespace
 
 std::vector<std::uint32_t> AppIcon(int size)

@@ -21,9 +21,9 @@ DecodedPicture::DecodedPicture(int width, int height, std::shared_ptr<const std:
 
 std::uint32_t DecodedPicture::At(int x, int y) const
 {
-    const std::uint8_t* p =
-        pixels_.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(Pitch()) +
-        static_cast<std::size_t>(x) * 4;
+    const std::uint8_t* p = pixels_.get() +
+                            static_cast<std::size_t>(y) * static_cast<std::size_t>(Pitch()) +
+                            static_cast<std::size_t>(x) * 4;
     return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
 }
 
@@ -42,8 +42,7 @@ struct Decompressor {
 
 [[noreturn]] void Fail(const Decompressor& d, const char* step)
 {
-    throw std::runtime_error(std::string("JPEG ") + step + " failed: " +
-                             tjGetErrorStr2(d.handle));
+    throw std::runtime_error(std::string("JPEG ") + step + " failed: " + tjGetErrorStr2(d.handle));
 }
 
 }  // namespace
@@ -69,8 +68,8 @@ JpegHeader ReadHeader(const Decompressor& d, std::span<const std::uint8_t> jpeg)
     JpegHeader h;
     int subsampling = 0;
     int colorspace = 0;
-    if (tjDecompressHeader3(d.handle, Bytes(jpeg), static_cast<unsigned long>(jpeg.size()), &h.width,
-                            &h.height, &subsampling, &colorspace) != 0)
+    if (tjDecompressHeader3(d.handle, Bytes(jpeg), static_cast<unsigned long>(jpeg.size()),
+                            &h.width, &h.height, &subsampling, &colorspace) != 0)
         Fail(d, "header");
     if (h.width <= 0 || h.height <= 0 || h.width > 16384 || h.height > 16384)
         throw std::runtime_error("JPEG picture has an unusable size");
@@ -81,8 +80,8 @@ JpegHeader ReadHeader(const Decompressor& d, std::span<const std::uint8_t> jpeg)
 void DecodeInto(const Decompressor& d, std::span<const std::uint8_t> jpeg, const JpegHeader& h,
                 std::uint8_t* pixels)
 {
-    if (tjDecompress2(d.handle, Bytes(jpeg), static_cast<unsigned long>(jpeg.size()), pixels, h.width,
-                      h.width * 4, h.height, TJPF_BGRX, TJFLAG_STOPONWARNING) != 0)
+    if (tjDecompress2(d.handle, Bytes(jpeg), static_cast<unsigned long>(jpeg.size()), pixels,
+                      h.width, h.width * 4, h.height, TJPF_BGRX, TJFLAG_STOPONWARNING) != 0)
         Fail(d, "decoding");
 }
 
@@ -104,8 +103,8 @@ std::shared_ptr<const DecodedPicture> DecodeJpeg(std::span<const std::uint8_t> j
 class FrameTable::Memory {
 public:
     Memory()
-        : base_(static_cast<std::uint8_t*>(mmap(nullptr, kBytes, PROT_READ | PROT_WRITE,
-                                                MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)))
+        : base_(static_cast<std::uint8_t*>(
+              mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)))
     {
         if (base_ == MAP_FAILED) throw std::bad_alloc();
     }
@@ -113,7 +112,10 @@ public:
     Memory(const Memory&) = delete;
     Memory& operator=(const Memory&) = delete;
 
-    std::uint8_t* Frame(int f) const { return base_ + static_cast<std::size_t>(f - 1) * kFrameBytes; }
+    std::uint8_t* Frame(int f) const
+    {
+        return base_ + static_cast<std::size_t>(f - 1) * kFrameBytes;
+    }
 
     // Has the system back the pages of frame f before anyone writes them.
     // Their contents do not change, so the decoder may be writing there at
@@ -142,7 +144,8 @@ std::shared_ptr<const DecodedPicture> FrameTable::Frame(int f)
     // itself. The first frame is wanted alone and at once; the others come
     // as a run, so from the second on, another thread readies the memory of
     // the frames ahead of the decoder.
-    const bool first = std::none_of(frames_.begin(), frames_.end(), [](const auto& p) { return p; });
+    const bool first =
+        std::none_of(frames_.begin(), frames_.end(), [](const auto& p) { return p; });
     if (!first && !preparing_.joinable()) {
         preparing_ = std::jthread([memory = memory_.get(), f](std::stop_token stop) {
             for (int i = 0; i < kFrameCount && !stop.stop_requested(); ++i) {
@@ -164,7 +167,8 @@ std::shared_ptr<const DecodedPicture> FrameTable::Frame(int f)
         throw std::runtime_error("frame " + std::to_string(f) + " does not decode: " + e.what());
     }
     slot = std::make_shared<const DecodedPicture>(
-        kFrameWidth, kFrameHeight, std::shared_ptr<const std::uint8_t[]>(memory_, memory_->Frame(f)));
+        kFrameWidth, kFrameHeight,
+        std::shared_ptr<const std::uint8_t[]>(memory_, memory_->Frame(f)));
     return slot;
 }
 

@@ -148,18 +148,17 @@ SdlPlatform::SdlPlatform()
     std::signal(SIGTERM, OnCloseSignal);
     std::signal(SIGINT, OnCloseSignal);
 
-    window_ = SDL_CreateWindow(std::string(kCaption).c_str(), SDL_WINDOWPOS_UNDEFINED,
-                               SDL_WINDOWPOS_UNDEFINED, kClientWidth, kClientHeight,
-                               SDL_WINDOW_HIDDEN);
+    window_ =
+        SDL_CreateWindow(std::string(kCaption).c_str(), SDL_WINDOWPOS_UNDEFINED,
+                         SDL_WINDOWPOS_UNDEFINED, kClientWidth, kClientHeight, SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) fail_sdl("cannot create the window");
     SDL_Surface* surface = Surface();
     if (surface == nullptr) fail_sdl("cannot make the window's drawing surface");
     // The first touch of each page of the drawing surface costs more than
     // the painting itself; done meanwhile, it overlaps the wait for the
     // window manager to frame and map the window.
-    std::future<void> touched = std::async(std::launch::async, [surface] {
-        SDL_FillRect(surface, nullptr, 0);
-    });
+    std::future<void> touched =
+        std::async(std::launch::async, [surface] { SDL_FillRect(surface, nullptr, 0); });
     DecorateX11Window(window_);
     SDL_ShowWindow(window_);
     touched.wait();
@@ -389,8 +388,8 @@ void SdlPlatform::Draw(SDL_Surface* surface)
 
 void SdlPlatform::Present(const SDL_Rect* area)
 {
-    const int result =
-        area != nullptr ? SDL_UpdateWindowSurfaceRects(window_, area, 1) : SDL_UpdateWindowSurface(window_);
+    const int result = area != nullptr ? SDL_UpdateWindowSurfaceRects(window_, area, 1)
+                                       : SDL_UpdateWindowSurface(window_);
     if (result != 0) Fail("cannot put the picture on screen");
 }
 

@@ -50,10 +50,10 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the window's own; SDL frees it
     FormEvents* form_ = nullptr;
-    std::deque<SDL_Event> early_;     // input that came before activation
+    std::deque<SDL_Event> early_;  // input that came before activation
     std::shared_ptr<const DecodedPicture> shown_;
-    bool exposed_ = true;             // the window needs painting afresh
-    bool single_press_ = false;       // the left button is down after a single press
+    bool exposed_ = true;        // the window needs painting afresh
+    bool single_press_ = false;  // the left button is down after a single press
 };
 
 }  // namespace flatfour

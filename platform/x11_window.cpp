@@ -25,7 +25,8 @@ void SetMotifHints(Display* display, Window window)
     constexpr long kFunctionMove = 4;
     constexpr long kDecorBorder = 2;
     constexpr long kDecorTitle = 8;
-    const long hints[5] = {kFunctionsAndDecorations, kFunctionMove, kDecorBorder | kDecorTitle, 0, 0};
+    const long hints[5] = {kFunctionsAndDecorations, kFunctionMove, kDecorBorder | kDecorTitle, 0,
+                           0};
     const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
     XChangeProperty(display, window, atom, atom, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(hints), 5);

@@ -60,7 +60,8 @@ Image ReadPpm(const std::string& path)
     img.height = std::stoi(token());
     if (std::stoi(token()) != 255) throw std::runtime_error(path + ": not 8-bit");
     ++at;  // the single white-space byte before the samples
-    const auto bytes = static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 3;
+    const auto bytes =
+        static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 3;
     if (data.size() < at + bytes) throw std::runtime_error(path + ": truncated");
     img.rgb.assign(data.begin() + static_cast<std::ptrdiff_t>(at),
                    data.begin() + static_cast<std::ptrdiff_t>(at + bytes));

@@ -23,38 +23,59 @@ namespace {
 struct V3 {
     double x = 0, y = 0, z = 0;
 };
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator*(double k, V3 a) { return {k * a.x, k * a.y, k * a.z}; }
-double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-V3 Unit(V3 a) { return (1.0 / std::sqrt(Dot(a, a))) * a; }
+V3 operator+(V3 a, V3 b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+V3 operator-(V3 a, V3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 operator*(double k, V3 a)
+{
+    return {k * a.x, k * a.y, k * a.z};
+}
+double Dot(V3 a, V3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+V3 Cross(V3 a, V3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+V3 Unit(V3 a)
+{
+    return (1.0 / std::sqrt(Dot(a, a))) * a;
+}
 
 constexpr double kPi = std::numbers::pi;
-double Rad(double deg) { return deg * kPi / 180.0; }
+double Rad(double deg)
+{
+    return deg * kPi / 180.0;
+}
 
 // Fixed sizes of the mechanism, in scene units (the crank radius is 1).
 struct Mechanism {
     double crank = 1.0;
-    double tipRadius = 1.4;       // gear teeth tips, both wheels
-    double faceZ = -0.55;         // front face of the front disc
-    double teethBackZ = 0.35;     // back of the toothed rims
-    double wheelFrontZ = -0.05;    // front of the second wheel's rim
+    double tipRadius = 1.4;      // gear teeth tips, both wheels
+    double faceZ = -0.55;        // front face of the front disc
+    double teethBackZ = 0.35;    // back of the toothed rims
+    double wheelFrontZ = -0.05;  // front of the second wheel's rim
     double hubFrontZ = -0.3;
     double hubRadius = 0.5;
-    double webRadius = 0.95;       // round webs, centred half way to the pin
+    double webRadius = 0.95;  // round webs, centred half way to the pin
     double webHalf = 0.09;
     double firstWebZ = 0.85;
-    double throwPitch = 0.7;      // webs and throws alternate
-    double endRadius = 0.5;       // shaft end at the back
-    double endBackZ = 4.2; 
+    double throwPitch = 0.7;  // webs and throws alternate
+    double endRadius = 0.5;   // shaft end at the back
+    double endBackZ = 4.2;
     double pistonRadius = 0.66;
     double pistonHeight = 1.0;
-    double stem = 0.48;           // piston's inner face to its pin
-    double pistonAhead = 0.3;     // piston axis in front of its link's plane
+    double stem = 0.48;        // piston's inner face to its pin
+    double pistonAhead = 0.3;  // piston axis in front of its link's plane
     double bearingRadius = 0.25;
-    double linkHalf = 0.09;       // half thickness of a link plate
-    double slotMargin = 0.12;     // plate around the slot
+    double linkHalf = 0.09;    // half thickness of a link plate
+    double slotMargin = 0.12;  // plate around the slot
     // Fitted: sideways offset of the pistons and height of the pins above
     // (upper pair) or below (lower pair) the crank pin, and where the second
     // wheel sits around the front disc.
@@ -63,7 +84,7 @@ struct Mechanism {
     double crankPinRadius = 0.22;
     double pinUpper = 2.0;
     double pinLower = 2.0;
-    double wheelAngle = 125.0;    // degrees, anticlockwise from +x
+    double wheelAngle = 125.0;  // degrees, anticlockwise from +x
 
     double PitchRadius() const { return tipRadius - 0.1; }
     double WebZ(int k) const { return firstWebZ + throwPitch * k; }
@@ -73,8 +94,8 @@ struct Mechanism {
 // The pistons, one per throw from the front: 0 nearer lower, 1 farther lower,
 // 2 nearer upper, 3 farther upper.  Nearer ones sit on the viewer's side.
 struct PistonPlace {
-    int side;   // +1 towards the viewer (+x), -1 away
-    int up;     // +1 above the crankshaft, -1 below
+    int side;  // +1 towards the viewer (+x), -1 away
+    int up;    // +1 above the crankshaft, -1 below
 };
 constexpr std::array<PistonPlace, 4> kPistons{{{+1, -1}, {-1, -1}, {+1, +1}, {-1, +1}}};
 
@@ -228,8 +249,8 @@ double PeekPastDisc(const Mechanism& m, const Camera& c, double theta)
         const double a = 2 * kPi * i / kDirs;
         reach[static_cast<std::size_t>(i)] = -1e9;
         for (Pixel h : hull)
-            reach[static_cast<std::size_t>(i)] =
-                std::max(reach[static_cast<std::size_t>(i)], h.col * std::cos(a) + h.row * std::sin(a));
+            reach[static_cast<std::size_t>(i)] = std::max(
+                reach[static_cast<std::size_t>(i)], h.col * std::cos(a) + h.row * std::sin(a));
     }
     double worst = -1e9;
     for (V3 p : PistonPoints(m, 1, theta)) {
@@ -247,12 +268,12 @@ double PeekPastDisc(const Mechanism& m, const Camera& c, double theta)
 
 struct Figures {
     double top[25] = {}, foot[25] = {};
-    Box right, left;   // whole drawing over all frames: right eye, left eye
+    Box right, left;  // whole drawing over all frames: right eye, left eye
     double discDisparity = 0, farDisparity = 0;
     double peek8 = 0, peek9 = 0;
     double otherTop = 1e9, otherBottom = -1e9;
-    Pixel nearUpper, farUpper;   // crown centres in frame 13, right eye
-    double nearest = 0;          // largest disparity anywhere
+    Pixel nearUpper, farUpper;  // crown centres in frame 13, right eye
+    double nearest = 0;         // largest disparity anywhere
 };
 
 Figures Measure(const Mechanism& m, const Rig& g)
@@ -297,7 +318,8 @@ Figures Measure(const Mechanism& m, const Rig& g)
         std::vector<V3> pts = OtherPoints(m, th);
         for (int k = 0; k < 4; ++k)
             for (V3 p : PistonPoints(m, k, th)) pts.push_back(p);
-        for (V3 p : pts) fg.nearest = std::max(fg.nearest, Project(le, p).col + 512 - Project(re, p).col);
+        for (V3 p : pts)
+            fg.nearest = std::max(fg.nearest, Project(le, p).col + 512 - Project(re, p).col);
     }
     fg.peek8 = PeekPastDisc(m, re, 105);
     fg.peek9 = PeekPastDisc(m, re, 120);
@@ -306,8 +328,14 @@ Figures Measure(const Mechanism& m, const Rig& g)
     return fg;
 }
 
-double Sq(double x) { return x * x; }
-double Over(double x) { return x > 0 ? x * x : 0; }
+double Sq(double x)
+{
+    return x * x;
+}
+double Over(double x)
+{
+    return x > 0 ? x * x : 0;
+}
 
 // Penalty for parts that would run into each other: a piston beside the
 // crank webs must clear them at the near end of its travel, and the link's
@@ -349,13 +377,16 @@ double Cost(const Mechanism& m, const Rig& g, bool stereo)
     // The piston crown and foot must be the drawing's extremes.
     c += 4 * Over(78 - f.otherTop) + 4 * Over(f.otherBottom - 733);
     // The nearer upper piston shows clearly lower and to the right.
-    c += 4 * Over(f.farUpper.row + 25 - f.nearUpper.row) + 4 * Over(f.farUpper.col + 25 - f.nearUpper.col);
+    c += 4 * Over(f.farUpper.row + 25 - f.nearUpper.row) +
+         4 * Over(f.farUpper.col + 25 - f.nearUpper.col);
     // Pure sine on the picture, too, for both ends of the drawing.
     for (int k = 1; k <= 24; ++k) {
         const double th = Rad(15.0 * (k - 13));
         const double top = f.top[k] - (f.top[13] + (f.top[1] - f.top[13]) * (1 - std::cos(th)) / 2);
-        const double foot = f.foot[k] - (f.foot[13] + (f.foot[1] - f.foot[13]) * (1 - std::cos(th)) / 2);
-        c += 4 * (Sq(top) + Sq(foot)) + 40 * (Over(std::abs(top) - 0.8) + Over(std::abs(foot) - 0.8));
+        const double foot =
+            f.foot[k] - (f.foot[13] + (f.foot[1] - f.foot[13]) * (1 - std::cos(th)) / 2);
+        c += 4 * (Sq(top) + Sq(foot)) +
+             40 * (Over(std::abs(top) - 0.8) + Over(std::abs(foot) - 0.8));
     }
     return c;
 }
@@ -388,8 +419,10 @@ std::vector<double> Minimise(const std::function<double(const std::vector<double
         if (fr < v[best]) {
             const auto exp = along(-2);
             const double fe = fn(exp);
-            if (fe < fr) s[worst] = exp, v[worst] = fe;
-            else s[worst] = refl, v[worst] = fr;
+            if (fe < fr)
+                s[worst] = exp, v[worst] = fe;
+            else
+                s[worst] = refl, v[worst] = fr;
         } else if (fr < v[second]) {
             s[worst] = refl, v[worst] = fr;
         } else {
@@ -400,7 +433,8 @@ std::vector<double> Minimise(const std::function<double(const std::vector<double
             } else {
                 for (std::size_t i = 0; i <= n; ++i) {
                     if (i == best) continue;
-                    for (std::size_t j = 0; j < n; ++j) s[i][j] = s[best][j] + 0.5 * (s[i][j] - s[best][j]);
+                    for (std::size_t j = 0; j < n; ++j)
+                        s[i][j] = s[best][j] + 0.5 * (s[i][j] - s[best][j]);
                     v[i] = fn(s[i]);
                 }
             }
@@ -441,9 +475,9 @@ void ApplyCentre(const std::vector<double>& p, Mechanism& m, Rig& g)
 
 bool Plausible(const Mechanism& m, const Rig& g)
 {
-    return std::abs(g.aspect - 1) <= 0.025 && m.sideNear >= 0.3 && m.sideFar >= 0.3 && g.convergence > 5 && g.separation >= 0 && m.wheelAngle >= 95 &&
-           m.wheelAngle <= 165 && g.pitch >= 8 && g.yaw >= 10 && g.yaw <= 70 &&
-           std::abs(m.pinUpper - m.pinLower) <= 0.6;
+    return std::abs(g.aspect - 1) <= 0.025 && m.sideNear >= 0.3 && m.sideFar >= 0.3 &&
+           g.convergence > 5 && g.separation >= 0 && m.wheelAngle >= 95 && m.wheelAngle <= 165 &&
+           g.pitch >= 8 && g.yaw >= 10 && g.yaw <= 70 && std::abs(m.pinUpper - m.pinLower) <= 0.6;
 }
 
 double Preference(const Mechanism& m, const Rig& g)
@@ -519,7 +553,8 @@ int main(int argc, char** argv)
                 g.yaw, g.pitch, g.cx, g.cy, g.cz, g.focal, g.separation, g.convergence);
     std::printf("mechanism side near %.4f far %.4f pinUpper %.4f pinLower %.4f wheelAngle %.3f\n",
                 m.sideNear, m.sideFar, m.pinUpper, m.pinLower, m.wheelAngle);
-    for (int k = 1; k <= 24; ++k) std::printf("frame %2d top %7.2f foot %7.2f\n", k, f.top[k], f.foot[k]);
+    for (int k = 1; k <= 24; ++k)
+        std::printf("frame %2d top %7.2f foot %7.2f\n", k, f.top[k], f.foot[k]);
     std::printf("right eye cols %.2f..%.2f rows %.2f..%.2f\n", f.right.left, f.right.right,
                 f.right.top, f.right.bottom);
     std::printf("left eye cols %.2f..%.2f rows %.2f..%.2f\n", f.left.left, f.left.right, f.left.top,
@@ -542,11 +577,16 @@ int main(int argc, char** argv)
             const std::vector<V3> o = OtherPoints(m, th);
             for (std::size_t i = 0; i < o.size(); ++i) {
                 const Pixel px = Project(re, o[i]);
-                (i < 96 ? disc : i < 240 ? wheel : i < o.size() - 4 * (2 * 32 + 32) ? shaft : links).Add(px);
+                (i < 96                             ? disc
+                 : i < 240                          ? wheel
+                 : i < o.size() - 4 * (2 * 32 + 32) ? shaft
+                                                    : links)
+                    .Add(px);
             }
         }
         auto show = [](const char* n, const Box& b) {
-            std::printf("  %-8s cols %7.1f..%7.1f rows %7.1f..%7.1f\n", n, b.left, b.right, b.top, b.bottom);
+            std::printf("  %-8s cols %7.1f..%7.1f rows %7.1f..%7.1f\n", n, b.left, b.right, b.top,
+                        b.bottom);
         };
         for (int k = 0; k < 4; ++k) show(("piston" + std::to_string(k)).c_str(), pist[k]);
         show("disc", disc), show("wheel", wheel), show("shaft", shaft), show("links", links);
@@ -556,11 +596,13 @@ int main(int argc, char** argv)
     std::fprintf(out, "// Written by frame_layout: cameras and layout sizes. Do not edit.\n");
     std::fprintf(out, "#declare Crank = %.9f;\n#declare TipRadius = %.9f;\n", m.crank, m.tipRadius);
     std::fprintf(out, "#declare PitchRadius = %.9f;\n", m.PitchRadius());
-    std::fprintf(out, "#declare FaceZ = %.9f;\n#declare TeethBackZ = %.9f;\n", m.faceZ, m.teethBackZ);
+    std::fprintf(out, "#declare FaceZ = %.9f;\n#declare TeethBackZ = %.9f;\n", m.faceZ,
+                 m.teethBackZ);
     std::fprintf(out, "#declare WheelFrontZ = %.9f;\n#declare HubFrontZ = %.9f;\n", m.wheelFrontZ,
                  m.hubFrontZ);
     std::fprintf(out, "#declare HubRadius = %.9f;\n", m.hubRadius);
-    std::fprintf(out, "#declare WebRadius = %.9f;\n#declare WebHalf = %.9f;\n", m.webRadius, m.webHalf);
+    std::fprintf(out, "#declare WebRadius = %.9f;\n#declare WebHalf = %.9f;\n", m.webRadius,
+                 m.webHalf);
     std::fprintf(out, "#declare FirstWebZ = %.9f;\n#declare ThrowPitch = %.9f;\n", m.firstWebZ,
                  m.throwPitch);
     std::fprintf(out, "#declare EndRadius = %.9f;\n#declare EndBackZ = %.9f;\n", m.endRadius,
@@ -573,9 +615,10 @@ int main(int argc, char** argv)
                  m.bearingRadius, m.linkHalf);
     std::fprintf(out, "#declare SlotMargin = %.9f;\n", m.slotMargin);
     std::fprintf(out, "#declare CrankPinRadius = %.9f;\n", m.crankPinRadius);
-    std::fprintf(out, "#declare SideNear = %.9f;\n#declare SideFar = %.9f;\n", m.sideNear, m.sideFar);
-    std::fprintf(out, "#declare PinUpper = %.9f;\n#declare PinLower = %.9f;\n",
-                 m.pinUpper, m.pinLower);
+    std::fprintf(out, "#declare SideNear = %.9f;\n#declare SideFar = %.9f;\n", m.sideNear,
+                 m.sideFar);
+    std::fprintf(out, "#declare PinUpper = %.9f;\n#declare PinLower = %.9f;\n", m.pinUpper,
+                 m.pinLower);
     std::fprintf(out, "#declare WheelAngle = %.9f;\n", m.wheelAngle);
     const Camera re = Eye(g, +1), le = Eye(g, -1);
     WriteVector(out, "RightEyeLocation", re.location);

@@ -30,16 +30,16 @@ public:
     void Delay();    // the pause at the end of every tick (play_loop.cpp)
 
     // Shared state. Everything starts at 0; StartUp sets n and k.
-    std::int16_t l = 0;    // frame position, 0 ... 23
-    std::int16_t n = 0;    // pending command / run step
-    std::int16_t m = 0;    // 1 while running backwards after a start command
-    std::int16_t mm = 0;   // 1 while running forwards after a start command
-    std::int16_t nm = 0;   // 0 normal mode, 1 hand-turn mode
-    std::int16_t n1 = 0;   // n, m and mm saved on entering hand-turn mode
+    std::int16_t l = 0;   // frame position, 0 ... 23
+    std::int16_t n = 0;   // pending command / run step
+    std::int16_t m = 0;   // 1 while running backwards after a start command
+    std::int16_t mm = 0;  // 1 while running forwards after a start command
+    std::int16_t nm = 0;  // 0 normal mode, 1 hand-turn mode
+    std::int16_t n1 = 0;  // n, m and mm saved on entering hand-turn mode
     std::int16_t m1 = 0;
     std::int16_t mm1 = 0;
-    double k = 0;          // Delay's count; holds 1000000, 20000 or a float product exactly
-    float yyy = 0;         // pointer Y at the last hand-turn movement
+    double k = 0;   // Delay's count; holds 1000000, 20000 or a float product exactly
+    float yyy = 0;  // pointer Y at the last hand-turn movement
 
     // The frame table: slot i holds the picture of Image(i + 1).
     std::array<PictureRef, kFrameCount> frames;

@@ -32,8 +32,7 @@ void WaitIterations(std::int64_t iterations)
         kIterationTime * (iterations < kMaxIterations ? iterations : kMaxIterations);
     const Clock::time_point deadline = Clock::now() + wait;
     if (wait > kSpinTail) std::this_thread::sleep_until(deadline - kSpinTail);
-    while (Clock::now() < deadline) {
-    }
+    while (Clock::now() < deadline) {}
 }
 
 }  // namespace flatfour

@@ -66,7 +66,8 @@ public:
 
     // The pointer moved over the picture area; X and Y in the area's own
     // scale (0 ... 14.8828 across, 0 ... 29.84375 down).
-    virtual void Picture1_MouseMove(std::int16_t Button, std::int16_t Shift, float& X, float& Y) = 0;
+    virtual void Picture1_MouseMove(std::int16_t Button, std::int16_t Shift, float& X,
+                                    float& Y) = 0;
 };
 
 }  // namespace flatfour

@@ -16,8 +16,7 @@ constexpr std::int16_t kHandTurnPace = 20000;
 
 }  // namespace
 
-void Form1::Picture1_MouseMove(std::int16_t /*Button*/, std::int16_t /*Shift*/, float& X,
-                               float& Y)
+void Form1::Picture1_MouseMove(std::int16_t /*Button*/, std::int16_t /*Shift*/, float& X, float& Y)
 {
     if (nm == 0) {
         // Both products are exact in double precision; the one rounding is

@@ -32,7 +32,8 @@ TEST_P(Ending, EndsAtOnceWithStatusZero)
     }
     const std::optional<ExitStatus> status = app.WaitExit();
     ASSERT_TRUE(status.has_value()) << "still running";
-    EXPECT_TRUE(status->exited && status->code == 0) << status->Describe() << "\n" << app.Proc().Stderr();
+    EXPECT_TRUE(status->exited && status->code == 0) << status->Describe() << "\n"
+                                                     << app.Proc().Stderr();
 }
 
 std::string WayName(const testing::TestParamInfo<Way>& way)
@@ -68,7 +69,8 @@ TEST(Failure, NoDisplayEndsItWithAMessageAndNonZeroStatus)
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string_view entry(*e);
-        if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=")) env.emplace_back(entry);
+        if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY="))
+            env.emplace_back(entry);
     }
     Process p({FLATFOUR_EXE}, env, std::string(dir.path) + "/flatfour");
     const std::optional<ExitStatus> status = p.Wait(milliseconds(10000));

@@ -15,7 +15,8 @@ const std::array<std::shared_ptr<const DecodedPicture>, kFrameCount>& Frames()
     static const auto frames = [] {
         FrameTable table;
         std::array<std::shared_ptr<const DecodedPicture>, kFrameCount> all;
-        for (int f = 1; f <= kFrameCount; ++f) all[static_cast<std::size_t>(f - 1)] = table.Frame(f);
+        for (int f = 1; f <= kFrameCount; ++f)
+            all[static_cast<std::size_t>(f - 1)] = table.Frame(f);
         return all;
     }();
     return frames;
@@ -49,7 +50,8 @@ bool SunkenEdge(const Image& c)
     const int right = c.width - 1;
     for (int y = 2; y < c.height; ++y) {
         // Left: outer and inner dark; right: both lighter than any left one.
-        const std::uint32_t a = c.At(0, y), b = c.At(1, y), d = c.At(right - 1, y), e = c.At(right, y);
+        const std::uint32_t a = c.At(0, y), b = c.At(1, y), d = c.At(right - 1, y),
+                            e = c.At(right, y);
         if (luma(a) >= luma(d) || luma(b) >= luma(d) || luma(d) > luma(e)) return false;
         if (a != c.At(0, 2) || b != c.At(1, 2) || d != c.At(right - 1, 2) || e != c.At(right, 2))
             return false;

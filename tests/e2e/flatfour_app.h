@@ -32,7 +32,8 @@ public:
     bool WaitForFrame(int f, milliseconds timeout = milliseconds(5000));
     // Waits until the same frame has stayed on screen for `still`; that
     // frame, or 0 if the picture would not settle in time.
-    int WaitForStill(milliseconds still = milliseconds(400), milliseconds timeout = milliseconds(8000));
+    int WaitForStill(milliseconds still = milliseconds(400),
+                     milliseconds timeout = milliseconds(8000));
     // The first `count` frames seen change after change (no repeats in a row).
     std::vector<int> WatchFrames(std::size_t count, milliseconds timeout = milliseconds(8000));
     // Waits until the frames move steadily in `direction` (+1 or -1): the

@@ -21,10 +21,19 @@ TEST(Keys, StopStepAndStartWithoutClickingFirst)
         int step;
     };
     const Step steps[] = {
-        {"asterisk", +1}, {"space", +1}, {"period", +1},  {"slash", -1},
-        {"KP_Multiply", +1}, {"KP_Divide", -1}, {"slash", -1},
+        {"asterisk", +1},
+        {"space", +1},
+        {"period", +1},
+        {"slash", -1},
+        {"KP_Multiply", +1},
+        {"KP_Divide", -1},
+        {"slash", -1},
         // Keys that type no command character change nothing.
-        {"a", 0}, {"F5", 0}, {"Left", 0}, {"Shift_L", 0}, {"Return", 0},
+        {"a", 0},
+        {"F5", 0},
+        {"Left", 0},
+        {"Shift_L", 0},
+        {"Return", 0},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.keysym);
@@ -50,7 +59,8 @@ TEST(Keys, StopStepAndStartWithoutClickingFirst)
     w.Key("Escape");
     const std::optional<ExitStatus> status = app.WaitExit();
     ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(status->exited && status->code == 0) << status->Describe() << "\n" << app.Proc().Stderr();
+    EXPECT_TRUE(status->exited && status->code == 0) << status->Describe() << "\n"
+                                                     << app.Proc().Stderr();
 }
 
 }  // namespace

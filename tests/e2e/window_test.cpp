@@ -17,7 +17,8 @@ TEST(Window, CaptionSizeAndWindowManagerHints)
     Flatfour app(session);
     AppWindow& w = app.Window();
 
-    EXPECT_EQ(w.Property("_NET_WM_NAME"), "_NET_WM_NAME(UTF8_STRING) = \"" + kExpectedCaption + "\"\n");
+    EXPECT_EQ(w.Property("_NET_WM_NAME"),
+              "_NET_WM_NAME(UTF8_STRING) = \"" + kExpectedCaption + "\"\n");
 
     const std::string info = w.Info();
     EXPECT_NE(info.find("Width: 1018\n"), std::string::npos) << info;

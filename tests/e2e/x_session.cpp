@@ -236,8 +236,8 @@ XSession::XSession(XSessionOptions options)
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
     server_ = std::make_unique<Process>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                                 "-nolisten", "tcp", "-noreset"},
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 screen, "-nolisten", "tcp", "-noreset"},
         env, directory_ + "/xvfb", fds[1]);
     close(fds[1]);
     std::string number;
@@ -276,8 +276,8 @@ XSession::XSession(XSessionOptions options)
                 unsigned long after = 0;
                 unsigned char* data = nullptr;
                 const bool found =
-                    XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
-                                       &format, &count, &after, &data) == Success &&
+                    XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW,
+                                       &type, &format, &count, &after, &data) == Success &&
                     count == 1;
                 if (data != nullptr) XFree(data);
                 return found;
@@ -308,7 +308,8 @@ std::vector<std::string> XSession::Environment() const
     return env;
 }
 
-std::unique_ptr<Process> XSession::Launch(const std::vector<std::string>& argv, const std::string& name)
+std::unique_ptr<Process> XSession::Launch(const std::vector<std::string>& argv,
+                                          const std::string& name)
 {
     return std::make_unique<Process>(argv, Environment(),
                                      directory_ + "/" + name + std::to_string(++launched_));
@@ -380,9 +381,10 @@ void XSession::Cover(int x, int y, int width, int height,
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;  // no window manager in between
     attributes.background_pixel = WhitePixel(d, DefaultScreen(d));
-    const Window cover = XCreateWindow(
-        d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
-        CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    const Window cover =
+        XCreateWindow(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect | CWBackPixel, &attributes);
     XSelectInput(d, cover, ExposureMask);
     XMapRaised(d, cover);
     XSync(d, False);
@@ -506,7 +508,8 @@ Image AppWindow::Grab()
             const unsigned long value = XGetPixel(image.get(), column, row);
             std::uint32_t rgb = 0;
             for (unsigned long mask : masks) {
-                const unsigned long channel = mask == 0 ? 0 : (value & mask) >> std::countr_zero(mask);
+                const unsigned long channel =
+                    mask == 0 ? 0 : (value & mask) >> std::countr_zero(mask);
                 rgb = (rgb << 8) | static_cast<std::uint32_t>(channel & 0xFF);
             }
             result.pixels.push_back(rgb);

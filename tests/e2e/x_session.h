@@ -28,7 +28,7 @@ bool PollUntil(const std::function<bool()>& done, milliseconds timeout,
 struct ExitStatus {
     bool exited = false;  // by exit(): `code` holds its status
     int code = 0;
-    int signal = 0;       // otherwise the signal that ended it
+    int signal = 0;  // otherwise the signal that ended it
     std::string Describe() const;
 };
 
@@ -102,7 +102,7 @@ public:
 
     // Starts a program on this display.
     std::unique_ptr<Process> Launch(const std::vector<std::string>& argv,
-                                     const std::string& name = "app");
+                                    const std::string& name = "app");
     // Runs a helper (xdotool, xprop, ...) to its end; throws when it does
     // not end within `timeout`.
     CommandResult Run(const std::vector<std::string>& argv,
@@ -140,7 +140,9 @@ private:
 // A program's top-level window on a session, driven with real input.
 class AppWindow {
 public:
-    AppWindow(XSession& session, std::string window) : session_(session), window_(std::move(window)) {}
+    AppWindow(XSession& session, std::string window) : session_(session), window_(std::move(window))
+    {
+    }
 
     const std::string& Id() const { return window_; }
 

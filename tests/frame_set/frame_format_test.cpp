@@ -71,10 +71,9 @@ constexpr std::array<int, 64> kLuminance{
     18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
     49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
 constexpr std::array<int, 64> kChrominance{
-    17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99,
-    24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99,
-    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
-    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+    17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99, 99,
+    99, 99, 47, 66, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
 constexpr std::array<int, 64> kZigzag{
     0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
     41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
@@ -84,7 +83,8 @@ std::vector<std::uint8_t> ExpectedDqt(int id, const std::array<int, 64>& table)
 {
     std::vector<std::uint8_t> out{static_cast<std::uint8_t>(id)};
     for (int k = 0; k < 64; ++k) {
-        const int q = (table[static_cast<std::size_t>(kZigzag[static_cast<std::size_t>(k)])] * 50 + 50) / 100;
+        const int q =
+            (table[static_cast<std::size_t>(kZigzag[static_cast<std::size_t>(k)])] * 50 + 50) / 100;
         out.push_back(static_cast<std::uint8_t>(q < 1 ? 1 : q));
     }
     return out;
@@ -115,7 +115,10 @@ std::vector<std::uint8_t> ExpectedDht(int classAndId)
     return out;
 }
 
-std::vector<std::uint8_t> Vec(Bytes b) { return {b.begin(), b.end()}; }
+std::vector<std::uint8_t> Vec(Bytes b)
+{
+    return {b.begin(), b.end()};
+}
 
 TEST(FrameFormat, EveryFileHasTheStoredMarkerLayout)
 {
@@ -126,11 +129,11 @@ TEST(FrameFormat, EveryFileHasTheStoredMarkerLayout)
     const std::vector<std::uint8_t> acLumStart{0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12};
     const std::vector<std::uint8_t> acChrStart{0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21};
     const std::vector<std::uint8_t> app0{'J', 'F', 'I', 'F', 0, 1, 1, 1, 0, 96, 0, 96, 0, 0};
-    const std::vector<std::uint8_t> sof0{8, 768 >> 8, 768 & 0xFF, 1024 >> 8, 1024 & 0xFF, 3,
-                                         1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
+    const std::vector<std::uint8_t> sof0{
+        8, 768 >> 8, 768 & 0xFF, 1024 >> 8, 1024 & 0xFF, 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
     const std::vector<std::uint8_t> sos{3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0};
-    const std::vector<std::uint8_t> markers{0xD8, 0xE0, 0xDB, 0xDB, 0xC0, 0xC4,
-                                            0xC4, 0xC4, 0xC4, 0xDA};
+    const std::vector<std::uint8_t> markers{0xD8, 0xE0, 0xDB, 0xDB, 0xC0,
+                                            0xC4, 0xC4, 0xC4, 0xC4, 0xDA};
 
     for (int f = 1; f <= 24; ++f) {
         SCOPED_TRACE("frame " + std::to_string(f));

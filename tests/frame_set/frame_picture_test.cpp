@@ -27,7 +27,10 @@ constexpr int kBlack = 16;
 struct Picture {
     std::vector<std::uint8_t> rgb;
     std::vector<std::uint8_t> peak;  // brightest channel of each pixel
-    int At(int x, int y) const { return peak[static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)]; }
+    int At(int x, int y) const
+    {
+        return peak[static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)];
+    }
 };
 
 const std::vector<Picture>& Frames()
@@ -55,7 +58,10 @@ const std::vector<Picture>& Frames()
     return frames;
 }
 
-const Picture& Frame(int f) { return Frames()[static_cast<std::size_t>(f)]; }
+const Picture& Frame(int f)
+{
+    return Frames()[static_cast<std::size_t>(f)];
+}
 
 struct Box {
     int left = kW, right = -1, top = kH, bottom = -1;
@@ -83,7 +89,9 @@ Edges VerticalEdges(const Picture& p, int x0)
 {
     std::vector<int> peak(kH, 0);
     for (int y = 0; y < kH; ++y)
-        for (int x = x0; x < x0 + kHalf; ++x) peak[static_cast<std::size_t>(y)] = std::max(peak[static_cast<std::size_t>(y)], p.At(x, y));
+        for (int x = x0; x < x0 + kHalf; ++x)
+            peak[static_cast<std::size_t>(y)] =
+                std::max(peak[static_cast<std::size_t>(y)], p.At(x, y));
     auto v = [&](int y) { return static_cast<double>(peak[static_cast<std::size_t>(y)]); };
     int t = 1;
     while (t < kH - 1 && v(t) <= kInk) ++t;
@@ -154,7 +162,8 @@ TEST(FramePictures, OnlyFramesNearTheBottomReachBelowTheWindow)
     const std::set<int> cut{1, 2, 3, 23, 24};
     for (int f = 1; f <= 24; ++f) {
         const Box b = Drawing(Frame(f), 0);
-        EXPECT_EQ(b.bottom > 733, cut.count(f) == 1) << "frame " << f << " foot at row " << b.bottom;
+        EXPECT_EQ(b.bottom > 733, cut.count(f) == 1)
+            << "frame " << f << " foot at row " << b.bottom;
     }
 }
 
@@ -170,7 +179,8 @@ TEST(FramePictures, BackgroundAndTheBandBetweenTheViewsAreBlack)
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 const Box& b = x < kHalf ? l : r;
-                const bool near = x >= b.left - 8 && x <= b.right + 8 && y >= b.top - 8 && y <= b.bottom + 8;
+                const bool near =
+                    x >= b.left - 8 && x <= b.right + 8 && y >= b.top - 8 && y <= b.bottom + 8;
                 if (!near) worst = std::max(worst, p.At(x, y));
             }
         EXPECT_LE(worst, kBlack);
@@ -190,8 +200,11 @@ Match BestMatch(const Picture& p, int x, int y, int r, int dy)
         double sad = 0;
         for (int v = -r; v <= r; ++v)
             for (int u = -r; u <= r; ++u) {
-                const auto a = (static_cast<std::size_t>(y + v) * kW + static_cast<std::size_t>(x + u)) * 3;
-                const auto b = (static_cast<std::size_t>(y + v + dy) * kW + static_cast<std::size_t>(x + u + d)) * 3;
+                const auto a =
+                    (static_cast<std::size_t>(y + v) * kW + static_cast<std::size_t>(x + u)) * 3;
+                const auto b = (static_cast<std::size_t>(y + v + dy) * kW +
+                                static_cast<std::size_t>(x + u + d)) *
+                               3;
                 for (std::size_t c = 0; c < 3; ++c) sad += std::abs(p.rgb[a + c] - p.rgb[b + c]);
             }
         if (sad < best.cost) best = {d, sad};
@@ -285,7 +298,8 @@ TEST(FrameStereo, DisparityGrowsFromTheFarthestPartsToTheFrontDisc)
     // the more so the nearer it is.
     // The mark at the centre of the disc's face, which turns in place.
     for (int f : {1, 7})
-        EXPECT_NEAR(BestMatch(Frame(f), kFaceX, kFaceY, kPatch, 0).disparity, 510, 3) << "frame " << f;
+        EXPECT_NEAR(BestMatch(Frame(f), kFaceX, kFaceY, kPatch, 0).disparity, 510, 3)
+            << "frame " << f;
     EXPECT_NEAR(median(far), 468, 5);
     // Nearly all of the drawing lies between those two (a few patches match
     // wrongly, at the ends of the search).

@@ -85,7 +85,8 @@ TEST(FrameTable, AFrameThatDoesNotDecodeIsAnErrorNamingIt)
 {
     const std::vector<std::uint8_t> good(FrameJpeg(1).begin(), FrameJpeg(1).end());
     const std::vector<std::uint8_t> garbage(1000, 0x55);
-    const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    const std::vector<std::uint8_t> cut(good.begin(),
+                                        good.begin() + static_cast<long>(good.size() / 2));
     const std::vector<std::uint8_t> small = SolidJpeg(16, 8, 0x000000);
     const std::vector<std::uint8_t> empty;
     for (const std::vector<std::uint8_t>* bad : {&garbage, &cut, &small, &empty}) {
@@ -109,8 +110,10 @@ TEST(DecodeJpeg, PixelsComeOutAsBlueGreenRedUnused)
         const std::uint8_t* p = picture->Pixels();
         const int expected[3] = {static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
                                  static_cast<int>(rgb >> 16)};
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], expected[c], 2) << std::hex << rgb << " byte " << c;
-        EXPECT_NEAR(static_cast<double>(picture->At(5, 5) >> 16), static_cast<double>(rgb >> 16), 2);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(p[c], expected[c], 2) << std::hex << rgb << " byte " << c;
+        EXPECT_NEAR(static_cast<double>(picture->At(5, 5) >> 16), static_cast<double>(rgb >> 16),
+                    2);
     }
 }
 

@@ -125,7 +125,8 @@ TEST(BadInput, EveryTypedCharacterInEveryPlaneThroughTheTextPath)
         const std::int16_t before = s.form.n;
         for (std::int16_t code : TextCharCodes(Utf8(c))) {
             std::int16_t key = code;
-            ASSERT_NO_THROW(s.form.Picture1_KeyPress(key)) << "U+" << std::hex << static_cast<std::uint32_t>(c);
+            ASSERT_NO_THROW(s.form.Picture1_KeyPress(key))
+                << "U+" << std::hex << static_cast<std::uint32_t>(c);
         }
         const auto command = kCommands.find(static_cast<int>(c));
         ASSERT_EQ(s.form.n, command != kCommands.end() ? command->second : before)
@@ -153,7 +154,8 @@ TEST(BadInput, MalformedTextGivesNoCommandAndDoesNotEndTheProgram)
             const std::int16_t before = s.form.n;
             ASSERT_NO_THROW(s.form.Picture1_KeyPress(key)) << "code " << code;
             const auto command = kCommands.find(code);
-            ASSERT_EQ(s.form.n, command != kCommands.end() ? command->second : before) << "code " << code;
+            ASSERT_EQ(s.form.n, command != kCommands.end() ? command->second : before)
+                << "code " << code;
         }
     }
     s.form.Tick();
@@ -162,8 +164,8 @@ TEST(BadInput, MalformedTextGivesNoCommandAndDoesNotEndTheProgram)
 
 TEST(BadInput, PointerPositionsBeyondTheFloatRange)
 {
-    const float values[] = {0.0f,    -0.0f,    FLT_TRUE_MIN, FLT_MIN, -FLT_MIN, 14.868f,
-                            28.6328125f, 1e19f, -1e19f, FLT_MAX, -FLT_MAX, kInf, -kInf, kNaN};
+    const float values[] = {0.0f,  -0.0f,  FLT_TRUE_MIN, FLT_MIN,  -FLT_MIN, 14.868f, 28.6328125f,
+                            1e19f, -1e19f, FLT_MAX,      -FLT_MAX, kInf,     -kInf,   kNaN};
     for (int mode = 0; mode <= 1; ++mode) {
         for (float x : values) {
             for (float y : values) {
@@ -175,12 +177,14 @@ TEST(BadInput, PointerPositionsBeyondTheFloatRange)
                 float Y = y;
                 s.form.Picture1_MouseMove(0, 0, X, Y);
                 // The handler only reads its arguments.
-                EXPECT_TRUE(std::memcmp(&X, &x, sizeof x) == 0 && std::memcmp(&Y, &y, sizeof y) == 0);
+                EXPECT_TRUE(std::memcmp(&X, &x, sizeof x) == 0 &&
+                            std::memcmp(&Y, &y, sizeof y) == 0);
                 ASSERT_TRUE(ValidAfterEvents(s.form));
                 // The pace stays a number the count can take: unchanged, or
                 // a finite float product.
                 EXPECT_TRUE(std::isfinite(s.form.k)) << s.form.k;
-                if (mode == 0 && !std::isfinite(static_cast<double>(x) * 10.0 * static_cast<double>(y))) {
+                if (mode == 0 &&
+                    !std::isfinite(static_cast<double>(x) * 10.0 * static_cast<double>(y))) {
                     EXPECT_EQ(s.form.k, k_before);
                 }
                 s.form.Tick();
@@ -214,14 +218,16 @@ public:
                                         static_cast<std::int16_t>(Uniform(0, 7)), X, Y);
                 break;
             }
-            default:
-                form.Picture1_Click();
+            default: form.Picture1_Click();
             }
         }
     }
 
 private:
-    int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    int Uniform(int low, int high)
+    {
+        return std::uniform_int_distribution<int>(low, high)(random_);
+    }
 
     std::int16_t Key()
     {

@@ -102,7 +102,8 @@ TEST(HandTurn, SpellFromEachRunStateInBothDirections)
             const std::vector<std::int64_t> pauses = h.platform.Pauses();
             const std::vector<std::int64_t> expected = {1000001, 1000001, 1000001, 20001,
                                                         20001,   20001,   20001,   20001};
-            EXPECT_EQ(pauses, expected) << "hand-turn pace from the first movement on, also after leaving";
+            EXPECT_EQ(pauses, expected)
+                << "hand-turn pace from the first movement on, also after leaving";
         }
     }
 }
@@ -128,7 +129,7 @@ TEST(HandTurn, ThirdClickOverwritesTheFirstSnapshot)
     Harness h;
     h.Start();
     h.form.l = 10;
-    h.form.n = 0;                              // stopped
+    h.form.n = 0;                             // stopped
     h.platform.NextPass({Click(), Click()});  // snapshot: stopped
     EXPECT_EQ(h.TickMove(), 0);
     h.platform.NextPass({Key('-')});
@@ -156,21 +157,41 @@ TEST(HandTurn, KeysMovementsAndClicksInOnePassActInTheirOrder)
     // From standing still, with the last hand-turn height at 0.
     OnePassCase cases[] = {
         {"start key, then entering click: taken twice",
-         {Key('+'), Click()}, {+2, +1}, {Click()}, {+2, +1}},
+         {Key('+'), Click()},
+         {+2, +1},
+         {Click()},
+         {+2, +1}},
         {"step key, then entering click: taken twice",
-         {Key('/'), Click()}, {-1, 0}, {Click()}, {-1, 0}},
+         {Key('/'), Click()},
+         {-1, 0},
+         {Click()},
+         {-1, 0}},
         {"entering click, then start key: leaving restores standing",
-         {Click(), Key('+')}, {+2, +1}, {Click()}, {0, 0}},
+         {Click(), Key('+')},
+         {+2, +1},
+         {Click()},
+         {0, 0}},
         {"key in hand-turn mode, then leaving click: key lost",
-         {Click()}, {0, 0}, {Key('-'), Click()}, {0, 0}},
+         {Click()},
+         {0, 0},
+         {Key('-'), Click()},
+         {0, 0}},
         {"movement, then leaving click: step lost",
-         {Click()}, {0, 0}, {Move(1.0f, 4.0f), Click()}, {0, 0}},
-        {"leaving click, then key: key taken",
-         {Click()}, {0, 0}, {Click(), Key('-')}, {-2, -1}},
+         {Click()},
+         {0, 0},
+         {Move(1.0f, 4.0f), Click()},
+         {0, 0}},
+        {"leaving click, then key: key taken", {Click()}, {0, 0}, {Click(), Key('-')}, {-2, -1}},
         {"keys act in hand-turn mode, a movement stops them",
-         {Click(), Key('-')}, {-2, -1}, {Move(1.0f, 4.0f)}, {0, 0}},
+         {Click(), Key('-')},
+         {-2, -1},
+         {Move(1.0f, 4.0f)},
+         {0, 0}},
         {"click, movement, click: step lost",
-         {Click(), Move(1.0f, 4.0f), Click()}, {0, 0}, {}, {0, 0}},
+         {Click(), Move(1.0f, 4.0f), Click()},
+         {0, 0},
+         {},
+         {0, 0}},
     };
     for (OnePassCase& c : cases) {
         SCOPED_TRACE(c.what);

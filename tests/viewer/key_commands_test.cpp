@@ -55,8 +55,10 @@ TEST(KeyCommands, EachCodeStoresItsCommandOrChangesNothing)
     for (const KeyCase& c : kKeys) {
         for (const std::int16_t mode : {std::int16_t{0}, std::int16_t{1}}) {
             // Stopped, and with a command pending that the key must replace or leave.
-            for (const std::int16_t pending : {std::int16_t{0}, std::int16_t{3}, std::int16_t{-2}}) {
-                SCOPED_TRACE(::testing::Message() << "code " << c.code << ", nm " << mode << ", n " << pending);
+            for (const std::int16_t pending :
+                 {std::int16_t{0}, std::int16_t{3}, std::int16_t{-2}}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "code " << c.code << ", nm " << mode << ", n " << pending);
                 Harness h;
                 h.Start();
                 h.form.nm = mode;
@@ -97,11 +99,8 @@ TEST(KeyCommands, TheLaterOfTwoKeysInOnePassIsTaken)
         int move;  // from standing still, on the next tick
     };
     const Pair pairs[] = {
-        {'+', '/', -1},
-        {'/', '+', +2},
-        {'-', '.', +1},
-        {'*', '-', -2},
-        {'+', 'q', +2},  // an ignored key does not cancel the command before it
+        {'+', '/', -1}, {'/', '+', +2}, {'-', '.', +1},
+        {'*', '-', -2}, {'+', 'q', +2},  // an ignored key does not cancel the command before it
     };
     for (const Pair& p : pairs) {
         SCOPED_TRACE(::testing::Message() << p.first << " then " << p.second);

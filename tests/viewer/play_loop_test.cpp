@@ -74,7 +74,8 @@ constexpr TickCase kTickTable[] = {
 TEST(PlayLoop, EveryRunStateAgainstEveryCommand)
 {
     for (const TickCase& c : kTickTable) {
-        SCOPED_TRACE(::testing::Message() << "run state " << c.before.name << ", command " << c.command);
+        SCOPED_TRACE(::testing::Message()
+                     << "run state " << c.before.name << ", command " << c.command);
         Harness h;
         h.Start();
         h.form.l = 10;

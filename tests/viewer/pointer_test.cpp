@@ -29,8 +29,8 @@ constexpr double kUnchanged = -12345.0;  // k before the movement, where it must
 struct PaceCase {
     const char* what;
     float x, y;
-    double k;              // exactly, or kUnchanged
-    double tolerance;      // 0: exact
+    double k;          // exactly, or kUnchanged
+    double tolerance;  // 0: exact
     std::int64_t iterations;
 };
 
@@ -87,7 +87,8 @@ TEST(Pointer, NormalModeSetsThePaceFromThePosition)
         } else {
             EXPECT_NEAR(k, c.k, c.tolerance);
         }
-        EXPECT_EQ(static_cast<double>(static_cast<float>(k)), k) << "k holds a single-precision value";
+        EXPECT_EQ(static_cast<double>(static_cast<float>(k)), k)
+            << "k holds a single-precision value";
         expected.k = k;
         EXPECT_EQ(StateOf(h.form), expected) << "normal mode stores nothing but k";
         if (c.k != kUnchanged) {

@@ -134,7 +134,8 @@ void ScriptedPlatform::RunPendingEvents()
     }
     if (every_pass_) actions.push_back(every_pass_);
     if (actions.empty()) return;
-    if (form_ == nullptr) throw std::logic_error("input scripted for a platform with no form attached");
+    if (form_ == nullptr)
+        throw std::logic_error("input scripted for a platform with no form attached");
     for (const Action& action : actions) action(*form_);
 }
 
@@ -162,9 +163,11 @@ int Harness::TickMove()
     form.Tick();
     int shown = -1;
     for (std::size_t i = first_new; i < platform.calls().size(); ++i)
-        if (platform.calls()[i].kind == Call::kShowPicture) shown = static_cast<int>(platform.calls()[i].value);
+        if (platform.calls()[i].kind == Call::kShowPicture)
+            shown = static_cast<int>(platform.calls()[i].value);
     EXPECT_EQ(shown, form.l) << "the tick showed another slot than the frame position";
-    return ((shown - before) % kFrameCount + kFrameCount + kFrameCount / 2) % kFrameCount - kFrameCount / 2;
+    return ((shown - before) % kFrameCount + kFrameCount + kFrameCount / 2) % kFrameCount -
+           kFrameCount / 2;
 }
 
 SharedState StateOf(const Form1& form)
@@ -175,8 +178,8 @@ SharedState StateOf(const Form1& form)
 void PrintTo(const SharedState& s, std::ostream* os)
 {
     *os << "{l " << s.l << ", n " << s.n << ", m " << s.m << ", mm " << s.mm << ", nm " << s.nm
-        << ", n1 " << s.n1 << ", m1 " << s.m1 << ", mm1 " << s.mm1 << ", k " << s.k << ", yyy " << s.yyy
-        << "}";
+        << ", n1 " << s.n1 << ", m1 " << s.m1 << ", mm1 " << s.mm1 << ", k " << s.k << ", yyy "
+        << s.yyy << "}";
 }
 
 }  // namespace flatfour::testing

@@ -10,8 +10,8 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <utility>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "form1.h"
@@ -46,11 +46,26 @@ struct Call {
 };
 void PrintTo(const Call& call, std::ostream* os);
 
-inline Call ImageCall(std::int64_t holder) { return {Call::kImagePicture, holder}; }
-inline Call ShowCall(std::int64_t slot) { return {Call::kShowPicture, slot}; }
-inline Call PassCall(std::int64_t pass) { return {Call::kRunPendingEvents, pass}; }
-inline Call PauseCall(std::int64_t iterations) { return {Call::kPause, iterations}; }
-inline Call EndCall() { return {Call::kEndProgram, 0}; }
+inline Call ImageCall(std::int64_t holder)
+{
+    return {Call::kImagePicture, holder};
+}
+inline Call ShowCall(std::int64_t slot)
+{
+    return {Call::kShowPicture, slot};
+}
+inline Call PassCall(std::int64_t pass)
+{
+    return {Call::kRunPendingEvents, pass};
+}
+inline Call PauseCall(std::int64_t iterations)
+{
+    return {Call::kPause, iterations};
+}
+inline Call EndCall()
+{
+    return {Call::kEndProgram, 0};
+}
 
 // Input, as the windowing layer would hand it to the handlers.
 using Action = std::function<void(Form1&)>;
@@ -79,13 +94,16 @@ public:
 
     const std::vector<Call>& calls() const { return calls_; }
     void ClearCalls() { calls_.clear(); }
-    std::vector<int> Shown() const;                 // slots shown, in order
-    std::vector<int> HoldersAsked() const;          // holder numbers asked, in order
-    std::vector<std::int64_t> Pauses() const;       // iterations of every pause, in order
-    int LastShown() const;                          // slot shown last, -1 before any
-    std::int64_t LastPause() const;                 // iterations of the last pause, -1 before any
+    std::vector<int> Shown() const;            // slots shown, in order
+    std::vector<int> HoldersAsked() const;     // holder numbers asked, in order
+    std::vector<std::int64_t> Pauses() const;  // iterations of every pause, in order
+    int LastShown() const;                     // slot shown last, -1 before any
+    std::int64_t LastPause() const;            // iterations of the last pause, -1 before any
     int passes() const { return passes_; }
-    const PictureRef& PictureOf(int holder) const { return pictures_.at(static_cast<std::size_t>(holder - 1)); }
+    const PictureRef& PictureOf(int holder) const
+    {
+        return pictures_.at(static_cast<std::size_t>(holder - 1));
+    }
 
     PictureRef ImagePicture(int f) override;
     void ShowPicture(const PictureRef& picture) override;

@@ -33,7 +33,8 @@ TEST(StartUp, ShowsTheFirstFrameAtOnceThenTakesOneFramePerEventPass)
 
     for (int slot = 0; slot < kFrameCount; ++slot) {
         // The slot keeps the holder's own picture, not a copy.
-        EXPECT_EQ(h.form.frames[static_cast<std::size_t>(slot)], h.platform.PictureOf(slot + 1)) << "slot " << slot;
+        EXPECT_EQ(h.form.frames[static_cast<std::size_t>(slot)], h.platform.PictureOf(slot + 1))
+            << "slot " << slot;
     }
     const SharedState start{0, 1, 0, 0, 0, 0, 0, 0, 1000000.0, 0.0f};
     EXPECT_EQ(StateOf(h.form), start);
@@ -43,12 +44,13 @@ TEST(StartUp, EachEventPassFindsExactlyTheSlotsStoredSoFar)
 {
     Harness h;
     for (int pass = 1; pass <= 23; ++pass) {
-        h.platform.At(pass, {Peek([pass](const Form1& form) {
-                          for (int slot = 0; slot < kFrameCount; ++slot) {
-                              const bool stored = form.frames[static_cast<std::size_t>(slot)] != nullptr;
-                              EXPECT_EQ(stored, slot <= pass) << "pass " << pass << ", slot " << slot;
-                          }
-                      })});
+        h.platform.At(
+            pass, {Peek([pass](const Form1& form) {
+                for (int slot = 0; slot < kFrameCount; ++slot) {
+                    const bool stored = form.frames[static_cast<std::size_t>(slot)] != nullptr;
+                    EXPECT_EQ(stored, slot <= pass) << "pass " << pass << ", slot " << slot;
+                }
+            })});
     }
     h.form.StartUp();
     EXPECT_EQ(h.platform.passes(), 23);
@@ -79,7 +81,10 @@ TEST(StartUp, InputDuringLoadingLeavesOnlyModeSnapshotAndLastHandTurnHeight)
         {"a start key, then a click", {{3, {Key('-')}}, {4, {Click()}}}, 1, -1},
         {"a step key and a click in one pass", {{3, {Key('/'), Click()}}}, 1, -2},
         {"a click, then a key in one pass", {{3, {Click(), Key('-')}}}, 1, 0},
-        {"a key and a click, later a second click", {{3, {Key('+'), Click()}}, {9, {Click()}}}, 0, 3},
+        {"a key and a click, later a second click",
+         {{3, {Key('+'), Click()}}, {9, {Click()}}},
+         0,
+         3},
         {"a click and a hand-turn movement", {{5, {Click(), Move(3.0f, 12.5f)}}}, 1, 0, 12.5f},
         {"a hand-turn movement upwards", {{1, {Click()}}, {2, {Move(3.0f, -4.0f)}}}, 1, 0, -4.0f},
         {"hand turning, then a normal movement",
@@ -184,7 +189,9 @@ TEST(MainProcedure, PlaysFromTheFirstFrameUntilAHandlerEndsIt)
     const PlayEndingCase cases[] = {
         {"Escape after three ticks", {{26, {Key(27)}}}, {0, 1, 2, 3}},
         {"a pending command, then a double click", {{25, {Key('+'), DblClick()}}}, {0, 1, 2}},
-        {"Escape in hand-turn mode", {{24, {Click()}}, {25, {Move(1.0f, 1.0f)}}, {27, {Key(27)}}}, {0, 1, 2, 3, 3}},
+        {"Escape in hand-turn mode",
+         {{24, {Click()}}, {25, {Move(1.0f, 1.0f)}}, {27, {Key(27)}}},
+         {0, 1, 2, 3, 3}},
         {"a double click in the first pass", {{1, {DblClick()}}}, {0}},
     };
     for (const PlayEndingCase& c : cases) {
@@ -203,7 +210,7 @@ TEST(MainProcedure, FirstTickFollowsTheLastLoadingPassDirectly)
     h.platform.At(24, {Key(27)});
     EXPECT_THROW(h.form.Form_Activate(), ProgramEnded);
     const std::vector<Call> tail(h.platform.calls().end() - 6, h.platform.calls().end());
-    const std::vector<Call> expected = {ImageCall(24), PassCall(23), ShowCall(1),
+    const std::vector<Call> expected = {ImageCall(24),      PassCall(23), ShowCall(1),
                                         PauseCall(1000001), PassCall(24), EndCall()};
     EXPECT_EQ(tail, expected);
 }

@@ -37,7 +37,9 @@ TEST_P(FaultWhileBusy, EndsItWithinASecond)
     const auto flood = session.Launch(argv, "flood");
     // The fault comes once the flood has begun to move the pointer.
     ASSERT_TRUE(e2e::PollUntil(
-        [&] { return session.Run({"xdotool", "getmouselocation"}).out != resting; },
+        [&] {
+            return session.Run({"xdotool", "getmouselocation"}).out != resting;
+        },
         milliseconds(5000), milliseconds(2)));
 
     const Clock::time_point start = Clock::now();

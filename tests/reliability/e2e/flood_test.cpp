@@ -52,13 +52,14 @@ void ExpectAnswers(Flatfour& app)
 void Flood(XSession& session, Flatfour& app, RandomInputScript& script)
 {
     std::vector<std::string> argv{"xdotool"};
-    const std::vector<std::string> events = script.Next({.moves = 10000, .clicks = 150, .keys = 5000});
+    const std::vector<std::string> events =
+        script.Next({.moves = 10000, .clicks = 150, .keys = 5000});
     argv.insert(argv.end(), events.begin(), events.end());
     const e2e::CommandResult result = session.Run(argv, milliseconds(60000));
     if (!result.Ok()) {
         const std::optional<ExitStatus> status = app.Proc().Wait(milliseconds(2000));
-        FAIL() << "xdotool: " << result.err << "\nflatfour: "
-               << (status ? status->Describe() : "still running") << "\n"
+        FAIL() << "xdotool: " << result.err
+               << "\nflatfour: " << (status ? status->Describe() : "still running") << "\n"
                << app.Proc().Stderr();
     }
     ASSERT_NO_FATAL_FAILURE(ExpectAnswers(app));

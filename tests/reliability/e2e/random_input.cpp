@@ -15,13 +15,13 @@ constexpr int kHeight = 736;
 // The seven command characters as keys, from the main keyboard and the
 // keypad, then keys that type something else: letters, digits, control
 // characters, and characters outside ASCII that xdotool maps on the fly.
-const char* const kCommandKeys[] = {"plus",   "minus",  "comma",       "slash",     "asterisk",
-                                    "space",  "period", "KP_Add",      "KP_Subtract", "KP_Multiply",
-                                    "KP_Divide"};
-const char* const kOtherKeys[] = {"a",      "q",        "z",         "0",        "7",
-                                  "Return", "BackSpace", "Tab",      "equal",    "semicolon",
-                                  "question", "bracketleft", "underscore", "adiaeresis", "EuroSign",
-                                  "Greek_alpha", "F5", "Left", "Home", "Shift_L"};
+const char* const kCommandKeys[] = {"plus",        "minus",       "comma",    "slash",
+                                    "asterisk",    "space",       "period",   "KP_Add",
+                                    "KP_Subtract", "KP_Multiply", "KP_Divide"};
+const char* const kOtherKeys[] = {
+    "a",        "q",           "z",         "0",        "7",           "Return",     "BackSpace",
+    "Tab",      "equal",       "semicolon", "question", "bracketleft", "underscore", "adiaeresis",
+    "EuroSign", "Greek_alpha", "F5",        "Left",     "Home",        "Shift_L"};
 
 }  // namespace
 
@@ -36,7 +36,8 @@ std::vector<std::string> RandomInputScript::Next(const InputMix& mix)
 
     std::vector<std::string> args;
     auto move_to = [&](int x, int y) {
-        args.insert(args.end(), {"mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
+        args.insert(args.end(),
+                    {"mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
     };
     for (char kind : kinds) {
         switch (kind) {
@@ -49,8 +50,9 @@ std::vector<std::string> RandomInputScript::Next(const InputMix& mix)
         }
         case 'k': {
             const bool command = Uniform(0, 1) == 0;
-            const char* key = command ? kCommandKeys[Uniform(0, static_cast<int>(std::size(kCommandKeys)) - 1)]
-                                      : kOtherKeys[Uniform(0, static_cast<int>(std::size(kOtherKeys)) - 1)];
+            const char* key =
+                command ? kCommandKeys[Uniform(0, static_cast<int>(std::size(kCommandKeys)) - 1)]
+                        : kOtherKeys[Uniform(0, static_cast<int>(std::size(kOtherKeys)) - 1)];
             args.insert(args.end(), {"key", "--delay", "0", key});
             break;
         }

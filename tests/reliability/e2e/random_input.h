@@ -22,13 +22,19 @@ struct InputMix {
 
 class RandomInputScript {
 public:
-    RandomInputScript(std::uint32_t seed, std::string window) : random_(seed), window_(std::move(window)) {}
+    RandomInputScript(std::uint32_t seed, std::string window)
+        : random_(seed), window_(std::move(window))
+    {
+    }
 
     // An xdotool argument list (without "xdotool") giving `mix` in random order.
     std::vector<std::string> Next(const InputMix& mix);
 
 private:
-    int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    int Uniform(int low, int high)
+    {
+        return std::uniform_int_distribution<int>(low, high)(random_);
+    }
 
     std::pair<int, int> NextClickCell();
 

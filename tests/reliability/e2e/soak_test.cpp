@@ -64,7 +64,8 @@ TEST(Soak, RandomInputForMinutesShowsOnlyWholeFramesWithFlatMemory)
     RecordProperty("screenshots", screenshots);
     RecordProperty("rss_kib_settled", static_cast<int>(settled_rss));
     RecordProperty("rss_kib_highest", static_cast<int>(highest_rss));
-    EXPECT_LT(highest_rss - settled_rss, 1024) << settled_rss << " KiB settled, up to " << highest_rss;
+    EXPECT_LT(highest_rss - settled_rss, 1024)
+        << settled_rss << " KiB settled, up to " << highest_rss;
     // The engine turned: many different frames went by.
     EXPECT_GE(std::count_if(seen.begin() + 1, seen.end(), [](int n) { return n > 0; }), 12);
 
