@@ -4,12 +4,29 @@
 #include <limits>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace flatfour {
 
 namespace {
-// Sleeping wakes up late by tens of microseconds; the last stretch of a wait
-// is spun so that the pause ends on time.
-constexpr std::chrono::microseconds kSpinTail{500};
+
+// A sleep ends up to its timer slack late, 50 us by default; once the slack
+// is lowered the kernel wakes the thread within a few microseconds on a quiet
+// machine and a few tens on a busy one, and this much spin absorbs that.
+constexpr std::chrono::microseconds kSpinTail{50};
+
+// The timer slack belongs to each thread, and only the threads that wait
+// here need it sharp.
+void SharpenTimerSlack()
+{
+#ifdef __linux__
+    thread_local const bool sharpened = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)sharpened;
+#endif
+}
+
 }  // namespace
 
 std::int64_t CountIterations(double k)
@@ -22,17 +39,22 @@ std::int64_t CountIterations(double k)
     return count == std::numeric_limits<std::int64_t>::max() ? count : count + 1;
 }
 
+void WaitUntil(PaceClock::time_point deadline)
+{
+    SharpenTimerSlack();
+    if (deadline - PaceClock::now() > kSpinTail)
+        std::this_thread::sleep_until(deadline - kSpinTail);
+    while (PaceClock::now() < deadline) {}
+}
+
 void WaitIterations(std::int64_t iterations)
 {
     if (iterations <= 0) return;
-    using Clock = std::chrono::steady_clock;
     constexpr std::int64_t kMaxIterations =
         std::numeric_limits<std::int64_t>::max() / kIterationTime.count() / 2;
     const std::chrono::nanoseconds wait =
         kIterationTime * (iterations < kMaxIterations ? iterations : kMaxIterations);
-    const Clock::time_point deadline = Clock::now() + wait;
-    if (wait > kSpinTail) std::this_thread::sleep_until(deadline - kSpinTail);
-    while (Clock::now() < deadline) {}
+    WaitUntil(PaceClock::now() + wait);
 }
 
 }  // namespace flatfour

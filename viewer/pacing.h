@@ -7,6 +7,8 @@
 
 namespace flatfour {
 
+using PaceClock = std::chrono::steady_clock;
+
 // Every iteration of the count lasts this long, on any machine, so the start
 // pace of 1000001 iterations is a tenth of a second.
 inline constexpr std::chrono::nanoseconds kIterationTime{100};
@@ -16,9 +18,13 @@ inline constexpr std::chrono::nanoseconds kIterationTime{100};
 // are capped there.
 std::int64_t CountIterations(double k);
 
-// Waits `iterations` x kIterationTime, in proportion at every size: sleeps
-// through the bulk of a long wait and spins on the monotonic clock for the
-// last part, so that neither the optimiser nor the scheduler shortens it.
+// Returns at `deadline`, not before: sleeps until shortly before it and spins
+// on the monotonic clock for at most the last few tens of microseconds, so
+// that a wait costs next to no processor time and still ends on time.
+void WaitUntil(PaceClock::time_point deadline);
+
+// Waits `iterations` x kIterationTime, in proportion at every size, so that
+// neither the optimiser nor the scheduler shortens it.
 void WaitIterations(std::int64_t iterations);
 
 }  // namespace flatfour

@@ -1,9 +1,13 @@
 // The real pause behind Delay's count: every iteration stands for a fixed
-// time, so a wait never ends early, whether it is spun or slept.
+// time, so a wait never ends early, ends close to its length, and sleeps
+// rather than spins.
 #include <gtest/gtest.h>
+#include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "pacing.h"
 
@@ -35,6 +39,49 @@ TEST(Pacing, StartPaceLastsATenthOfASecondAndNotGrosslyLonger)
     // Loose enough for a loaded machine; a wait gone wrong by an order of
     // magnitude still fails.
     EXPECT_LT(waited, std::chrono::seconds(1));
+}
+
+// Processor time this thread has used so far.
+std::chrono::nanoseconds ThreadProcessorTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The pointer's slowest pace over the picture, and the hand-turn pace.
+constexpr std::int64_t kShortPauses[] = {4258, 20001};
+
+TEST(Pacing, PausesEndCloseToTheirLength)
+{
+    for (const std::int64_t iterations : kShortPauses) {
+        SCOPED_TRACE(::testing::Message() << iterations << " iterations");
+        const std::chrono::nanoseconds nominal = iterations * kIterationTime;
+        std::vector<std::chrono::nanoseconds> late;
+        for (int i = 0; i < 21; ++i) late.push_back(TimeWait(iterations) - nominal);
+        std::nth_element(late.begin(), late.begin() + 10, late.end());
+        // The aim is 1 % or 50 us, whichever is more; five times that leaves
+        // room for a loaded machine and still catches a sleep that overshoots
+        // by its whole timer slack and scheduling delay.
+        const std::chrono::nanoseconds bound =
+            5 * std::max<std::chrono::nanoseconds>(nominal / 100, std::chrono::microseconds(50));
+        EXPECT_LT(late[10], bound) << "median lateness";
+    }
+}
+
+TEST(Pacing, ShortPausesSleepRatherThanSpin)
+{
+    for (const std::int64_t iterations : kShortPauses) {
+        SCOPED_TRACE(::testing::Message() << iterations << " iterations");
+        const std::chrono::nanoseconds processor_start = ThreadProcessorTime();
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < 100; ++i) WaitIterations(iterations);
+        const std::chrono::nanoseconds wall = Clock::now() - start;
+        const std::chrono::nanoseconds processor = ThreadProcessorTime() - processor_start;
+        // Spun, a pause costs its whole length; slept, only its short tail and
+        // the wake-up. A busy machine stretches the wall time, not the cost.
+        EXPECT_LT(processor, wall / 2);
+    }
 }
 
 TEST(Pacing, NoIterationsMeansNoWait)
