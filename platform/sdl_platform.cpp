@@ -1,5 +1,6 @@
 #include "sdl_platform.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <future>
 #include <optional>
@@ -173,8 +174,23 @@ void SdlPlatform::RunPendingEvents()
     // pass, so a flood of it cannot hold the play loop here.
     SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    bool handled = false;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         Handle(event);
+        handled = true;
+    }
+    // An engine that stands still shows the same picture tick after tick, and
+    // nothing on screen can change until input comes: rather than let the
+    // loop spin, the pass waits for input, for one refresh at most.
+    if (!handled && painter_->ShowedTheSameAgain()) {
+        const auto refresh =
+            std::chrono::duration_cast<std::chrono::milliseconds>(painter_->RefreshInterval());
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(refresh.count())) != 0) {
+            Handle(event);
+            while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+                Handle(event);
+        }
+    }
     painter_->PaintIfExposed();
 }
 
@@ -204,6 +220,7 @@ void SdlPlatform::Handle(const SDL_Event& event)
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: EndProgram();
         case SDL_WINDOWEVENT_SIZE_CHANGED: painter_->Resized(); break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: painter_->DisplayChanged(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED: painter_->Exposed(); break;

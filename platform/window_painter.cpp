@@ -16,6 +16,19 @@ constexpr std::uint32_t kDarkShadow = 0x404040;
 
 }  // namespace
 
+WindowPainter::WindowPainter(SDL_Window* window) : window_(window)
+{
+    DisplayChanged();
+}
+
+void WindowPainter::DisplayChanged()
+{
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
+    rhythm_.SetRefreshRate(known ? mode.refresh_rate : 0);
+}
+
 SDL_Surface* WindowPainter::Surface()
 {
     if (surface_ == nullptr) surface_ = SDL_GetWindowSurface(window_);
@@ -30,8 +43,13 @@ void WindowPainter::Resized()
 
 void WindowPainter::Show(std::shared_ptr<const DecodedPicture> picture)
 {
-    if (picture == shown_ && !exposed_) return;  // already on screen
+    same_again_ = picture == shown_;
+    if (same_again_ && !exposed_) return;  // already on screen
+    // The rhythm holds whether or not the window can be seen, so that a
+    // hidden window does not let the play loop race.
+    if (!same_again_) rhythm_.WaitForNextPicture();
     shown_ = std::move(picture);
+    if (!Visible()) return;
     if (exposed_) {
         PaintAll();
     } else {
@@ -41,7 +59,12 @@ void WindowPainter::Show(std::shared_ptr<const DecodedPicture> picture)
 
 void WindowPainter::PaintIfExposed()
 {
-    if (exposed_) PaintAll();
+    if (exposed_ && Visible()) PaintAll();
+}
+
+bool WindowPainter::Visible() const
+{
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
 }
 
 void WindowPainter::PaintAll()

@@ -1,0 +1,22 @@
+#include "display_rhythm.h"
+
+namespace flatfour {
+
+namespace {
+constexpr int kFallbackHertz = 60;
+}  // namespace
+
+void DisplayRhythm::SetRefreshRate(int hertz)
+{
+    interval_ = std::chrono::nanoseconds(1'000'000'000) / (hertz > 0 ? hertz : kFallbackHertz);
+}
+
+void DisplayRhythm::WaitForNextPicture()
+{
+    if (last_ != PaceClock::time_point::min()) WaitUntil(last_ + interval_);
+    // Counted from when the picture really goes up, not from when it was
+    // due: a late picture must not let the next one follow it too soon.
+    last_ = PaceClock::now();
+}
+
+}  // namespace flatfour
