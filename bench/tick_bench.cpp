@@ -1,8 +1,10 @@
 // The cost of one tick at k = 0 on the real windowing layer, under the X
 // server named by DISPLAY: show the next frame, count one iteration, run the
-// event pass, with the frame put on screen (the window surface is presented
-// at once; it waits for no vertical retrace). Also the tick of an engine
-// that stands still, which shows the same frame again and so paints nothing.
+// event pass. A new frame waits for the display's refresh rhythm, so the
+// running tick should last one refresh interval. Also the tick of an engine
+// that stands still, which shows the same frame again and so paints nothing
+// and lets its event pass wait for input.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +18,14 @@ using namespace flatfour::bench;
 namespace {
 
 constexpr int kBatches = 21;
+constexpr int kFallbackHertz = 60;
+
+// The refresh rate the display mode reports; 0 where it reports none.
+int ReportedRefreshRate()
+{
+    SDL_DisplayMode mode{};
+    return SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
+}
 constexpr int kTicksPerBatch = 200;
 
 // Stands in for Form1 towards the platform: passes the handlers on, and
@@ -32,8 +42,13 @@ public:
         form_.n = -2;  // step back and stand
         form_.Tick();
         const Summary standing = TimeTicks();
+        const double per_second = 1e6 / running.median;
+        const int reported = ReportedRefreshRate();
+        const int hertz = reported > 0 ? reported : kFallbackHertz;
         PrintRow("tick at k = 0, running (new frame each tick)", running, "us",
-                 Format("%.0f ticks/s", 1e6 / running.median));
+                 Format("%.1f ticks/s against %.0f Hz", per_second, hertz) +
+                     (reported > 0 ? "" : " (the display reports none)") +
+                     "; within 5 %: " + Verdict(std::abs(per_second - hertz) <= hertz * 0.05));
         PrintRow("tick at k = 0, standing still", standing, "us",
                  Format("%.0f ticks/s", 1e6 / standing.median));
         platform_.EndProgram();
