@@ -1,6 +1,5 @@
 #include "sdl_platform.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <future>
 #include <optional>
@@ -16,6 +15,8 @@
 namespace flatfour {
 
 namespace {
+
+constexpr int kLongestWaitForInputMs = 1000;
 
 // While it lives, the environment names the plain C locale. SDL opens the X
 // input method under the environment's locale, and under a UTF-8 one Xlib
@@ -181,15 +182,13 @@ void SdlPlatform::RunPendingEvents()
     }
     // An engine that stands still shows the same picture tick after tick, and
     // nothing on screen can change until input comes: rather than let the
-    // loop spin, the pass waits for input, for one refresh at most.
-    if (!handled && painter_->ShowedTheSameAgain()) {
-        const auto refresh =
-            std::chrono::duration_cast<std::chrono::milliseconds>(painter_->RefreshInterval());
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(refresh.count())) != 0) {
+    // loop spin, the pass waits for it. A second at most, so that a close
+    // signal, which does not end the wait, is still served.
+    if (!handled && painter_->ShowedTheSameAgain() &&
+        SDL_WaitEventTimeout(&event, kLongestWaitForInputMs) != 0) {
+        Handle(event);
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             Handle(event);
-            while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-                Handle(event);
-        }
     }
     painter_->PaintIfExposed();
 }

@@ -7,7 +7,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <memory>
 
 #include "display_rhythm.h"
@@ -33,7 +32,6 @@ public:
 
     // The window went to another display, whose refresh rate may differ.
     void DisplayChanged();
-    std::chrono::nanoseconds RefreshInterval() const { return rhythm_.Interval(); }
 
     // Shows `picture` from now on: puts it on screen unless it is there. A
     // new picture first waits for the display's rhythm; the one on screen
