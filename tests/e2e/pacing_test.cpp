@@ -7,10 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xrandr.h>
-#include <dirent.h>
 
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 namespace flatfour::e2e {
@@ -18,41 +16,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Processor time of every thread of process `pid` so far.
-std::chrono::nanoseconds ProcessorTime(pid_t pid)
-{
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    std::chrono::nanoseconds total{0};
-    if (DIR* dir = opendir(tasks.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.') continue;
-            std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
-            long long on_cpu = 0;
-            if (in >> on_cpu) total += std::chrono::nanoseconds(on_cpu);
-        }
-        closedir(dir);
-    }
-    return total;
-}
-
 // Counts the drawing the X server sees on one window: every request that
 // draws on it reports its damage, so each picture put up counts once.
 class DrawingCounter {
 public:
     DrawingCounter(const std::string& display, const std::string& window)
-        : display_(XOpenDisplay(display.c_str()))
+        : connection_(OpenDisplay(display)), display_(connection_.get())
     {
-        if (display_ == nullptr) throw std::runtime_error("cannot open " + display);
         int error_base = 0;
         if (!XDamageQueryExtension(display_, &event_base_, &error_base))
             throw std::runtime_error("the X server has no DAMAGE extension");
-        damage_ =
-            XDamageCreate(display_, std::stoul(window, nullptr, 0), XDamageReportRawRectangles);
+        // Goes with the connection.
+        XDamageCreate(display_, std::stoul(window, nullptr, 0), XDamageReportRawRectangles);
         XSync(display_, False);
     }
-    ~DrawingCounter() { XCloseDisplay(display_); }
-    DrawingCounter(const DrawingCounter&) = delete;
-    DrawingCounter& operator=(const DrawingCounter&) = delete;
 
     // Drawing requests since the last call.
     int Take()
@@ -82,18 +59,18 @@ public:
     }
 
 private:
+    Connection connection_;
     ::Display* display_;
     int event_base_ = 0;
-    Damage damage_ = 0;
 };
 
 // The program's share of one core over `span`.
 double ProcessorShare(pid_t pid, milliseconds span)
 {
-    const std::chrono::nanoseconds used = ProcessorTime(pid);
+    const double used = ProcessorNanoseconds(pid);
     const Clock::time_point start = Clock::now();
     std::this_thread::sleep_for(span);
-    return static_cast<double>((ProcessorTime(pid) - used).count()) /
+    return (ProcessorNanoseconds(pid) - used) /
            static_cast<double>(std::chrono::nanoseconds(Clock::now() - start).count());
 }
 
