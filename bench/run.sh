@@ -4,9 +4,11 @@
 # and max. The window figures are taken on a private Xvfb with icewm, which
 # bench_window starts and stops itself.
 #   bench/run.sh            RUNS=N bench/run.sh   (window runs; default 11)
+#   STATE_SECONDS=N bench/run.sh   (seconds of each processor figure; default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=${RUNS:-11}
+STATE_SECONDS=${STATE_SECONDS:-20}
 
 source .ci/packages.sh
 install_missing "${RUN_PACKAGES[@]}" libgtest-dev xvfb xauth icewm xdotool x11-utils feh
@@ -19,5 +21,6 @@ printf '%-46s %12s %12s %12s  %-6s %s\n' figure median min max unit "comparison,
 build-bench/bench/bench_window first-frame build-bench/flatfour frame_set/frame01.jpg "$RUNS"
 build-bench/bench/bench_decode
 build-bench/bench/bench_window running build-bench/flatfour frame_set/frame01.jpg "$(( (RUNS + 1) / 2 ))"
-build-bench/bench/bench_tick
+build-bench/bench/bench_window states build-bench/flatfour frame_set/frame01.jpg "$STATE_SECONDS"
+build-bench/bench/bench_window on-display build-bench/bench/bench_tick
 build-bench/bench/bench_pause

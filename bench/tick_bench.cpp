@@ -4,6 +4,8 @@
 // running tick should last one refresh interval. Also the tick of an engine
 // that stands still, which shows the same frame again and so paints nothing
 // and lets its event pass wait for input.
+#include <time.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +19,6 @@ using namespace flatfour::bench;
 
 namespace {
 
-constexpr int kBatches = 21;
 constexpr int kFallbackHertz = 60;
 
 // The refresh rate the display mode reports; 0 where it reports none.
@@ -26,7 +27,18 @@ int ReportedRefreshRate()
     SDL_DisplayMode mode{};
     return SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
 }
-constexpr int kTicksPerBatch = 200;
+
+double ThreadProcessorMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+struct Ticks {
+    Summary wall;      // us per tick
+    double processor;  // us per tick, over all batches
+};
 
 // Stands in for Form1 towards the platform: passes the handlers on, and
 // measures instead of playing once the window is active.
@@ -38,19 +50,21 @@ public:
     {
         form_.StartUp();
         form_.k = 0;
-        const Summary running = TimeTicks();
+        const Ticks running = TimeTicks(11, 60);
         form_.n = -2;  // step back and stand
         form_.Tick();
-        const Summary standing = TimeTicks();
-        const double per_second = 1e6 / running.median;
+        // With no input, each of these waits a while for some.
+        const Ticks standing = TimeTicks(3, 2);
+        const double per_second = 1e6 / running.wall.median;
         const int reported = ReportedRefreshRate();
         const int hertz = reported > 0 ? reported : kFallbackHertz;
-        PrintRow("tick at k = 0, running (new frame each tick)", running, "us",
+        PrintRow("tick at k = 0, running (new frame each tick)", running.wall, "us",
                  Format("%.1f ticks/s against %.0f Hz", per_second, hertz) +
                      (reported > 0 ? "" : " (the display reports none)") +
-                     "; within 5 %: " + Verdict(std::abs(per_second - hertz) <= hertz * 0.05));
-        PrintRow("tick at k = 0, standing still", standing, "us",
-                 Format("%.0f ticks/s", 1e6 / standing.median));
+                     "; within 5 %: " + Verdict(std::abs(per_second - hertz) <= hertz * 0.05) +
+                     Format("; processor %.0f us a tick", running.processor));
+        PrintRow("tick at k = 0, standing still, no input", standing.wall, "us",
+                 Format("processor %.0f us a tick", standing.processor));
         platform_.EndProgram();
     }
     void Picture1_Click() override { form_.Picture1_Click(); }
@@ -62,16 +76,18 @@ public:
     }
 
 private:
-    Summary TimeTicks()
+    Ticks TimeTicks(int batches, int ticks_per_batch)
     {
-        for (int i = 0; i < kTicksPerBatch; ++i) form_.Tick();  // warm up
+        for (int i = 0; i < ticks_per_batch; ++i) form_.Tick();  // warm up
         std::vector<double> per_tick;
-        for (int b = 0; b < kBatches; ++b) {
+        const double processor_start = ThreadProcessorMicroseconds();
+        for (int b = 0; b < batches; ++b) {
             const Clock::time_point start = Clock::now();
-            for (int i = 0; i < kTicksPerBatch; ++i) form_.Tick();
-            per_tick.push_back(MicrosecondsSince(start) / kTicksPerBatch);
+            for (int i = 0; i < ticks_per_batch; ++i) form_.Tick();
+            per_tick.push_back(MicrosecondsSince(start) / ticks_per_batch);
         }
-        return Summarise(per_tick);
+        return {Summarise(per_tick),
+                (ThreadProcessorMicroseconds() - processor_start) / (batches * ticks_per_batch)};
     }
 
     SdlPlatform& platform_;

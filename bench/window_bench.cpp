@@ -1,12 +1,16 @@
 // The viewer seen from outside, on a private X desktop of its own (Xvfb and
 // icewm): how soon its first frame is on screen, against feh showing the same
-// picture, and what it costs the machine while it plays and while it stands
-// still.
+// picture, what it costs the machine while it plays and while it stands
+// still, and what it and the X server cost in each state a user can leave it
+// in. Also runs the tick benchmark, which needs a display, on one.
 //
 //   bench_window first-frame FLATFOUR FRAME01.JPG RUNS
 //   bench_window running FLATFOUR FRAME01.JPG RUNS
+//   bench_window states FLATFOUR FRAME01.JPG SECONDS
+//   bench_window on-display PROGRAM
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +21,7 @@
 
 using namespace flatfour::bench;
 using namespace std::chrono_literals;
+using flatfour::e2e::AppWindow;
 using flatfour::e2e::PeakResidentKiB;
 using flatfour::e2e::PollUntil;
 using flatfour::e2e::Process;
@@ -140,6 +145,132 @@ int Running(const std::string& flatfour, const std::string& frame01, int runs)
     return 0;
 }
 
+constexpr int kSamples = 4;
+
+struct Shares {
+    Summary program;  // % of one core, over kSamples spans
+    Summary server;
+};
+
+// What `pid` and the X server use over kSamples spans of `sample` each.
+Shares MeasureShares(pid_t pid, pid_t xvfb, std::chrono::milliseconds sample)
+{
+    std::vector<double> program, server;
+    for (int i = 0; i < kSamples; ++i) {
+        const double cpu = ProcessorNanoseconds(pid);
+        const double server_cpu = ProcessorNanoseconds(xvfb);
+        const Clock::time_point start = Clock::now();
+        std::this_thread::sleep_for(sample);
+        const double wall = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        program.push_back(100 * (ProcessorNanoseconds(pid) - cpu) / wall);
+        server.push_back(100 * (ProcessorNanoseconds(xvfb) - server_cpu) / wall);
+    }
+    return {Summarise(program), Summarise(server)};
+}
+
+// Until the picture on screen moves on from frame 1: loading is over.
+bool WaitForPlay(XProbe& probe)
+{
+    std::optional<Sighting> seen;
+    return PollUntil([&] { return (seen = probe.Find(kOffsets)).has_value(); }, 15s) &&
+           PollUntil([&] { return !probe.StillShows(*seen); }, 15s);
+}
+
+int States(const std::string& flatfour, const std::string& frame01, int seconds)
+{
+    XSession session;
+    const pid_t xvfb = session.ServerPid();
+    const Image picture = flatfour::e2e::DecodeJpegFile(frame01);
+    XProbe probe(session.Display(), picture, kVisibleWidth, kVisibleHeight);
+    auto pointer_away = [&] { session.Run({"xdotool", "mousemove", "1279", "1023"}); };
+    pointer_away();  // the start pace holds until the pointer moves over the picture
+    const auto process = session.Launch({flatfour}, "flatfour");
+    const pid_t pid = process->Pid();
+    const std::string id = session.FindWindow(pid);
+    if (id.empty() || !WaitForPlay(probe)) {
+        std::fprintf(stderr, "flatfour never started playing\n");
+        return 1;
+    }
+    AppWindow w(session, id);
+
+    struct State {
+        const char* name;
+        std::function<void()> enter;
+        double target;  // % of one core
+    };
+    auto fastest = [&] {
+        w.Key("comma");  // running forwards
+        w.MoveTo(2, 2);  // the inner area's top-left corner: no pause
+    };
+    const State states[] = {
+        {"start pace", [] {}, 1.5},
+        {"standing still at the start pace", [&] { w.Key("slash"); }, 0.2},
+        {"pointer top-left (fastest)", fastest, 5},
+        // The lowest, rightmost client pixel: the longest pause over the picture.
+        {"pointer bottom-right", [&] { w.MoveTo(1017, 735); }, 5},
+        {"stopped after the pointer left",
+         [&] {
+             pointer_away();
+             w.Key("slash");
+         },
+         5},
+        {"hand-turn, pointer still",
+         [&] {
+             w.MoveTo(500, 300);
+             w.Click();
+             w.MoveTo(500, 340);
+         },
+         5},
+        {"hidden (unmapped) at the fastest pace",
+         [&] {
+             w.Click();  // back to normal mode
+             fastest();
+             session.Run({"xdotool", "windowunmap", "--sync", id});
+         },
+         5},
+    };
+    const auto sample = std::chrono::milliseconds(1000 * seconds / kSamples);
+    for (const State& state : states) {
+        state.enter();
+        std::this_thread::sleep_for(1s);  // let the state settle
+        const Shares shares = MeasureShares(pid, xvfb, sample);
+        PrintRow(std::string("processor, ") + state.name, shares.program, "%core",
+                 Format("Xvfb %.2f %%core; target < %.1f: ", shares.server.median, state.target) +
+                     Verdict(shares.program.median < state.target));
+    }
+    process->Stop(3000ms);
+    PollUntil([&] { return !probe.Find(kOffsets).has_value(); }, 5s, 5ms);
+
+    // The same figure for a viewer that shows one picture and waits.
+    const auto feh = session.Launch({"feh", "--no-menus", frame01}, "feh");
+    if (!PollUntil([&] { return probe.Find(kOffsets).has_value(); }, 15s)) {
+        std::fprintf(stderr, "feh never showed the picture\n");
+        return 1;
+    }
+    std::this_thread::sleep_for(1s);
+    const Shares reference = MeasureShares(feh->Pid(), xvfb, sample);
+    PrintRow("processor, feh showing frame01.jpg", reference.program, "%core",
+             Format("Xvfb %.2f %%core; for comparison", reference.server.median));
+    feh->Stop(3000ms);
+    return 0;
+}
+
+// Runs `program` on a desktop of its own and passes on what it printed.
+int OnDisplay(const std::string& program)
+{
+    XSession session;
+    const auto process = session.Launch({program}, "bench");
+    const auto status = process->Wait(120000ms);
+    std::fputs(process->Stdout().c_str(), stdout);
+    if (!status || !status->exited || status->code != 0) {
+        std::fprintf(stderr, "%s failed (%s): %s\n", program.c_str(),
+                     status ? status->Describe().c_str() : "still running",
+                     process->Stderr().c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -149,8 +280,13 @@ int main(int argc, char** argv)
         return FirstFrame(args[1], args[2], std::atoi(args[3].c_str()));
     if (args.size() >= 4 && args[0] == "running")
         return Running(args[1], args[2], std::atoi(args[3].c_str()));
+    if (args.size() >= 4 && args[0] == "states")
+        return States(args[1], args[2], std::atoi(args[3].c_str()));
+    if (args.size() >= 2 && args[0] == "on-display") return OnDisplay(args[1]);
     std::fprintf(stderr,
                  "usage: bench_window first-frame FLATFOUR FRAME01.JPG RUNS\n"
-                 "       bench_window running FLATFOUR FRAME01.JPG RUNS\n");
+                 "       bench_window running FLATFOUR FRAME01.JPG RUNS\n"
+                 "       bench_window states FLATFOUR FRAME01.JPG SECONDS\n"
+                 "       bench_window on-display PROGRAM\n");
     return 2;
 }

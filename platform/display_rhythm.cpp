@@ -13,7 +13,8 @@ void DisplayRhythm::SetRefreshRate(int hertz)
 
 void DisplayRhythm::WaitForNextPicture()
 {
-    if (last_ != PaceClock::time_point::min()) WaitUntil(last_ + interval_);
+    // Sleeping alone: waking some microseconds late costs a frame nothing.
+    if (last_ != PaceClock::time_point::min()) SleepUntil(last_ + interval_);
     // Counted from when the picture really goes up, not from when it was
     // due: a late picture must not let the next one follow it too soon.
     last_ = PaceClock::now();

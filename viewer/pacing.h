@@ -18,6 +18,10 @@ inline constexpr std::chrono::nanoseconds kIterationTime{100};
 // are capped there.
 std::int64_t CountIterations(double k);
 
+// Sleeps until `deadline`, waking a little after it: a few microseconds on
+// a quiet machine, some tens on a busy one.
+void SleepUntil(PaceClock::time_point deadline);
+
 // Returns at `deadline`, not before: sleeps until shortly before it and spins
 // on the monotonic clock for at most the last few tens of microseconds, so
 // that a wait costs next to no processor time and still ends on time.
