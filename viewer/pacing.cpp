@@ -39,11 +39,15 @@ std::int64_t CountIterations(double k)
     return count == std::numeric_limits<std::int64_t>::max() ? count : count + 1;
 }
 
-void WaitUntil(PaceClock::time_point deadline)
+void SleepUntil(PaceClock::time_point deadline)
 {
     SharpenTimerSlack();
-    if (deadline - PaceClock::now() > kSpinTail)
-        std::this_thread::sleep_until(deadline - kSpinTail);
+    std::this_thread::sleep_until(deadline);
+}
+
+void WaitUntil(PaceClock::time_point deadline)
+{
+    if (deadline - PaceClock::now() > kSpinTail) SleepUntil(deadline - kSpinTail);
     while (PaceClock::now() < deadline) {}
 }
 
