@@ -312,6 +312,13 @@ void StampButtonPressesWithXTime()
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
+unsigned long X11WindowId(SDL_Window* window)
+{
+    if (window == nullptr) return 0;
+    const std::optional<X11Handles> x = Handles(window);
+    return x ? x->window : 0;
+}
+
 void EndOnLostDisplay()
 {
     XSetIOErrorHandler(OnLostDisplay);

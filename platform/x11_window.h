@@ -40,6 +40,9 @@ void KeepWindowSize(SDL_Window* window, int width, int height);
 // judged by when they were made. After SDL is initialised.
 void StampButtonPressesWithXTime();
 
+// The X window behind `window`; 0 for none (also when `window` is null).
+unsigned long X11WindowId(SDL_Window* window);
+
 // A lost display connection ends the program with a message and status 1.
 void EndOnLostDisplay();
 
