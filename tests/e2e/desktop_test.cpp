@@ -248,7 +248,7 @@ TEST(SecondScreen, DisplayNamingScreenOneOpensTheWindowThere)
 // ------------------------------------------------------------ close signals
 
 enum class Moment {
-    kHandlersReady,  // as soon as the program handles all three signals
+    kHandlersReady,  // as soon as the program handles the signal
     kAfter30ms,
     kAfter100ms,
     kOnScreen,
@@ -262,17 +262,14 @@ struct SignalCase {
     Moment moment;
 };
 
-// Whether `pid` catches SIGTERM, SIGINT and SIGHUP, as /proc tells.
-bool CatchesCloseSignals(pid_t pid)
+// Whether `pid` catches `signal_number`, as /proc tells.
+bool Catches(pid_t pid, int signal_number)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (!line.starts_with("SigCgt:")) continue;
-        const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
-        const unsigned long long wanted =
-            1ull << (SIGTERM - 1) | 1ull << (SIGINT - 1) | 1ull << (SIGHUP - 1);
-        return (caught & wanted) == wanted;
+        if (line.starts_with("SigCgt:"))
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal_number - 1)) & 1;
     }
     return false;
 }
@@ -288,9 +285,9 @@ TEST_P(CloseSignal, EndsItWithStatusZeroWithinASecond)
     }
     XSession session(options);
     Started app = Start(session);
-    ASSERT_TRUE(PollUntil([&] { return CatchesCloseSignals(app.process->Pid()); },
-                          milliseconds(5000), milliseconds(0)))
-        << "it does not handle SIGTERM, SIGINT and SIGHUP";
+    ASSERT_TRUE(PollUntil([&] { return Catches(app.process->Pid(), c.signal); }, milliseconds(5000),
+                          milliseconds(0)))
+        << "it does not handle the signal";
     Connection grabbing;
     switch (c.moment) {
     case Moment::kHandlersReady: break;
