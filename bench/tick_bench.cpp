@@ -1,9 +1,9 @@
 // The cost of one tick at k = 0 on the real windowing layer, under the X
 // server named by DISPLAY: show the next frame, count one iteration, run the
 // event pass. A new frame waits for the display's refresh rhythm, so the
-// running tick should last one refresh interval. Also the tick of an engine
-// that stands still, which shows the same frame again and so paints nothing
-// and lets its event pass wait for input.
+// running tick should last one refresh interval. (An engine that stands
+// still shows the same frame again and waits for input in its event pass, so
+// its tick lasts until input comes; bench_window measures what that costs.)
 #include <time.h>
 
 #include <cmath>
@@ -51,10 +51,6 @@ public:
         form_.StartUp();
         form_.k = 0;
         const Ticks running = TimeTicks(11, 60);
-        form_.n = -2;  // step back and stand
-        form_.Tick();
-        // With no input, each of these waits a while for some.
-        const Ticks standing = TimeTicks(3, 2);
         const double per_second = 1e6 / running.wall.median;
         const int reported = ReportedRefreshRate();
         const int hertz = reported > 0 ? reported : kFallbackHertz;
@@ -63,8 +59,6 @@ public:
                      (reported > 0 ? "" : " (the display reports none)") +
                      "; within 5 %: " + Verdict(std::abs(per_second - hertz) <= hertz * 0.05) +
                      Format("; processor %.0f us a tick", running.processor));
-        PrintRow("tick at k = 0, standing still, no input", standing.wall, "us",
-                 Format("processor %.0f us a tick", standing.processor));
         platform_.EndProgram();
     }
     void Picture1_Click() override { form_.Picture1_Click(); }
