@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <vector>
 
 #include "pacing.h"
 
@@ -57,15 +56,15 @@ TEST(Pacing, PausesEndCloseToTheirLength)
     for (const std::int64_t iterations : kShortPauses) {
         SCOPED_TRACE(::testing::Message() << iterations << " iterations");
         const std::chrono::nanoseconds nominal = iterations * kIterationTime;
-        std::vector<std::chrono::nanoseconds> late;
-        for (int i = 0; i < 21; ++i) late.push_back(TimeWait(iterations) - nominal);
-        std::nth_element(late.begin(), late.begin() + 10, late.end());
-        // The aim is 1 % or 50 us, whichever is more; five times that leaves
-        // room for a loaded machine and still catches a sleep that overshoots
-        // by its whole timer slack and scheduling delay.
+        std::chrono::nanoseconds earliest = std::chrono::seconds(1);
+        for (int i = 0; i < 21; ++i) earliest = std::min(earliest, TimeWait(iterations) - nominal);
+        // The aim is 1 % or 50 us, whichever is more. A busy machine only ever
+        // makes a pause later, so the earliest of a series shows what the
+        // waiting itself does; twice the aim still catches a sleep that
+        // overshoots by its timer slack and wake-up.
         const std::chrono::nanoseconds bound =
-            5 * std::max<std::chrono::nanoseconds>(nominal / 100, std::chrono::microseconds(50));
-        EXPECT_LT(late[10], bound) << "median lateness";
+            2 * std::max<std::chrono::nanoseconds>(nominal / 100, std::chrono::microseconds(50));
+        EXPECT_LT(earliest, bound) << "earliest lateness";
     }
 }
 
