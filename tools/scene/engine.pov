@@ -10,6 +10,18 @@
 
 #ifndef (FRAME) #declare FRAME = 1; #end
 #ifndef (EYE) #declare EYE = 1; #end
+// Declare=CHECK=1 renders, instead of the picture, where any two solids
+// share volume (see the end of this file); as an animation, frame_number
+// chooses the pose and the direction of view.
+#ifndef (CHECK) #declare CHECK = 0; #end
+#if (CHECK)
+  #declare FRAME = mod(frame_number - 1, 24) + 1;
+  #declare CheckView = div(frame_number - 1, 24);
+#end
+// In the check every solid is bare, so that the pair's colour shows.
+#macro Paint(T)
+  #if (!CHECK) texture { T } #end
+#end
 
 global_settings { assumed_gamma 1.0 max_trace_level 12 }
 background { rgb 0 }
@@ -18,7 +30,8 @@ background { rgb 0 }
 // rotation about +z turns anticlockwise for a viewer in front, hence -Theta.
 #declare Theta = (FRAME - 1) * 15;
 
-#if (EYE > 0)
+#if (CHECK)
+#elseif (EYE > 0)
 camera { perspective location RightEyeLocation right RightEyeRight up RightEyeUp
          direction RightEyeDirection }
 #else
@@ -26,9 +39,11 @@ camera { perspective location LeftEyeLocation right LeftEyeRight up LeftEyeUp
          direction LeftEyeDirection }
 #end
 
+#if (!CHECK)
 light_source { <14, 22, -16> rgb 1.05 }
 light_source { <-18, 8, -12> rgb 0.35 shadowless }
 light_source { <-6, 14, 22> rgb 0.45 shadowless }
+#end
 
 // ---------------------------------------------------------------- materials
 #declare Khaki = texture {
@@ -99,7 +114,7 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
     }
   }
   object { ToothedRim(FaceBackZ - 0.01, TeethBackZ) rotate WheelAngle * z }
-  texture { Khaki }
+  Paint(Khaki)
 }
 
 #declare WheelCentre = 2 * PitchRadius * <cos(radians(WheelAngle)), sin(radians(WheelAngle)), 0>;
@@ -109,7 +124,7 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
     cylinder { <0, 0, HubFrontZ>, <0, 0, WheelFrontZ + 0.01>, HubRadius }
     cylinder { <0, 0, HubFrontZ - 0.1>, <0, 0, HubFrontZ + 0.08>, 0.2 }
   }
-  cylinder { <0, 0, HubFrontZ + 0.02>, <0, 0, HubFrontZ + 0.12>, 0.2 texture { DarkSteel } }
+  cylinder { <0, 0, HubFrontZ + 0.02>, <0, 0, HubFrontZ + 0.12>, 0.2 Paint(DarkSteel) }
   #local i = 0;
   // five bosses: no two of the 24 positions look alike
   #while (i < 5)
@@ -118,7 +133,7 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
     #local i = i + 1;
   #end
   cylinder { <0, 0, TeethBackZ - 0.01>, <0, 0, TeethBackZ + 0.5>, 0.3 }
-  texture { Khaki }
+  Paint(Khaki)
 }
 
 // --------------------------------------------------------------- crankshaft
@@ -131,34 +146,41 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
   #declare i = i + 1;
 #end
 
-#declare Crankshaft = union {
-  object { FrontDisc }
-  cylinder { <0, 0, FaceBackZ>, <0, 0, WebZ[4]>, 0.35 }
+// The crankshaft's parts, each added on its own (see Add below).
+#macro CrankshaftParts()
+  #local Turn = transform { rotate -Theta * z }
+  Add(0, object { FrontDisc transform Turn })
+  Add(0, cylinder { <0, 0, FaceBackZ>, <0, 0, WebZ[4]>, 0.35 Paint(Khaki) transform Turn })
   #local i = 0;
   #while (i < 5)
     // round webs centred half way between the shaft and the crank pin
-    union {
+    Add(0, union {
       cylinder { <0, 0, WebZ[i] - WebHalf + 0.03>, <0, 0, WebZ[i] + WebHalf - 0.03>, WebRadius }
       cylinder { <0, 0, WebZ[i] - WebHalf>, <0, 0, WebZ[i] + WebHalf>, WebRadius - 0.03 }
       torus { WebRadius - 0.03, 0.03 rotate 90 * x translate (WebZ[i] - WebHalf + 0.03) * z }
       torus { WebRadius - 0.03, 0.03 rotate 90 * x translate (WebZ[i] + WebHalf - 0.03) * z }
       translate -Crank / 2 * y
-    }
+      Paint(Khaki)
+      transform Turn
+    })
     #if (i < 4)
-      cylinder { <0, -Crank, WebZ[i]>, <0, -Crank, WebZ[i + 1]>, CrankPinRadius }
+      Add(0, cylinder { <0, -Crank, WebZ[i]>, <0, -Crank, WebZ[i + 1]>, CrankPinRadius
+                        Paint(Khaki) transform Turn })
     #end
     #local i = i + 1;
   #end
   // The shaft end, with a key to show it turning.
-  difference {
-    cylinder { <0, 0, WebZ[4]>, <0, 0, EndBackZ>, EndRadius }
-    cylinder { <0, 0, EndBackZ - 0.04>, <0, 0, EndBackZ + 0.1>, 0.12 }
-  }
-  torus { EndRadius - 0.04, 0.04 rotate 90 * x translate (EndBackZ - 0.04) * z }
-  box { <-0.09, -EndRadius - 0.08, WebZ[4] + 0.5>, <0.09, -EndRadius + 0.05, EndBackZ - 0.15> }
-  texture { Khaki }
-  rotate -Theta * z
-}
+  Add(0, union {
+    difference {
+      cylinder { <0, 0, WebZ[4]>, <0, 0, EndBackZ>, EndRadius }
+      cylinder { <0, 0, EndBackZ - 0.04>, <0, 0, EndBackZ + 0.1>, 0.12 }
+    }
+    torus { EndRadius - 0.04, 0.04 rotate 90 * x translate (EndBackZ - 0.04) * z }
+    box { <-0.09, -EndRadius - 0.08, WebZ[4] + 0.5>, <0.09, -EndRadius + 0.05, EndBackZ - 0.15> }
+    Paint(Khaki)
+    transform Turn
+  })
+#end
 
 // ------------------------------------------------------ pistons and links
 #declare CrankPinX = -Crank * sin(radians(Theta));
@@ -179,7 +201,7 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
       cylinder { <0.17, 0, -Width / 2 + 0.01>, <0.17, 0, Width / 2 - 0.01>, 0.034 rotate 36 * j * z }
       #local j = j + 1;
     #end
-    texture { Steel }
+    Paint(Steel)
   }
 #end
 
@@ -194,6 +216,7 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
   // piston: crown outwards, a shallow hollow on the inner side, ring
   // grooves.  Built about its own inner face and then moved there, so that
   // its speckles travel with it.
+  Add(2 + K, union {
   difference {
     cylinder { <0, 0, 0>, <0, Up * PistonHeight, 0>, PistonRadius }
     cylinder { <0, -Up * 0.1, 0>, <0, Up * Hollow, 0>, PistonRadius - 0.1 }
@@ -206,7 +229,7 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
       }
       #local g = g + 1;
     #end
-    texture { CopperBrown }
+    Paint(CopperBrown)
     translate <X, Inner, PZ>
   }
   // stem from the hollow's floor to the pin, the pin through the bearing
@@ -214,10 +237,11 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
     cylinder { <0, Up * Hollow, 0>, <0, -Up * Stem, 0>, 0.09 }
     sphere { <0, -Up * Stem, 0>, 0.14 }
     cylinder { <0, -Up * Stem, -0.14>, <0, -Up * Stem, PistonAhead + LinkHalf + 0.06>, 0.1 }
-    texture { CopperBrown }
+    Paint(CopperBrown)
     translate <X, Inner, PZ>
   }
-  object { Bearing(2 * LinkHalf) translate <X, PinY, LinkZ> }
+  })
+  Add(6 + K, object { Bearing(2 * LinkHalf) translate <X, PinY, LinkZ> })
   // the link: a frame round the slot in which the crank pin runs, and an
   // arm up to the eye that holds the piston pin's bearing
   #local SlotHalf = CrankPinRadius + 0.012;
@@ -229,7 +253,7 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
   #local B = <X, PinY, 0>;
   #local L = vlength(B - A);
   #local Ang = degrees(atan2(B.y - A.y, B.x - A.x));
-  difference {
+  Add(10 + K, difference {
     merge {
       box { <-HX + HY, CrankPinY - HY, -LinkHalf>, <HX - HY, CrankPinY + HY, LinkHalf> }
       cylinder { <-HX + HY, CrankPinY, -LinkHalf>, <-HX + HY, CrankPinY, LinkHalf>, HY }
@@ -241,15 +265,74 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
     cylinder { <-Crank, CrankPinY, -1>, <-Crank, CrankPinY, 1>, SlotHalf }
     cylinder { <Crank, CrankPinY, -1>, <Crank, CrankPinY, 1>, SlotHalf }
     cylinder { <X, PinY, -1>, <X, PinY, 1>, BearingRadius - 0.005 }
-    texture { GreenGlass }
+    Paint(GreenGlass)
     interior { ior 1.0 }
     translate LinkZ * z
-  }
+  })
 #end
 
-object { Crankshaft }
-object { SecondWheel rotate Theta * z translate WheelCentre }
+// ------------------------------------------------------------ the solids
+// Every part that moves as one piece is one solid; no two may share volume.
+// A solid is added as several parts, each with a tight bounding box, which
+// keeps the interference check quick.
+#declare SolidNames = array[14] {
+  "crankshaft", "second wheel",
+  "piston 1 (nearer lower)", "piston 2 (farther lower)",
+  "piston 3 (nearer upper)", "piston 4 (farther upper)",
+  "bearing 1", "bearing 2", "bearing 3", "bearing 4",
+  "link 1", "link 2", "link 3", "link 4", }
+#declare SolidCount = dimension_size(SolidNames, 1);
+#declare Parts = array[64];
+#declare PartOwner = array[64];
+#declare PartCount = 0;
+#macro Add(Owner, Thing)
+  #declare Parts[PartCount] = Thing;
+  #declare PartOwner[PartCount] = Owner;
+  #declare PartCount = PartCount + 1;
+#end
+
+CrankshaftParts()
+Add(1, object { SecondWheel rotate Theta * z translate WheelCentre })
 PistonAndLink(0, 1, -1)
 PistonAndLink(1, -1, -1)
 PistonAndLink(2, 1, 1)
 PistonAndLink(3, -1, 1)
+
+#if (!CHECK)
+  #for (i, 0, PartCount - 1)
+    object { Parts[i] }
+  #end
+#else
+  // The interference check: the common volume of every two parts of
+  // different solids, in a colour that names the pair of solids (red
+  // 16 (i + 1), green 16 (j + 1) for solids i < j), seen square-on along the
+  // shaft, across it, or from above (CheckView 0, 1, 2).  Everything else
+  // stays black.  Parts whose boxes do not meet cannot share volume and are
+  // left out.  The solids' names go to solids.txt, one a line.
+  #fopen Names "solids.txt" write
+  #for (i, 0, SolidCount - 1)
+    #write (Names, SolidNames[i], "\n")
+  #end
+  #fclose Names
+  #switch (CheckView)
+    #case (0) camera { orthographic location <-0.5, -0.5, -10> direction z right 11 * x up 11 * y } #break
+    #case (1) camera { orthographic location <-12, -0.5, 2> direction x right -11 * z up 11 * y } #break
+    #else camera { orthographic location <-0.5, 12, 2> direction -y right 11 * x up 11 * z }
+  #end
+  #for (a, 0, PartCount - 2)
+    #for (b, a + 1, PartCount - 1)
+      #local I = min(PartOwner[a], PartOwner[b]);
+      #local J = max(PartOwner[a], PartOwner[b]);
+      #local Low = max_extent(Parts[a]) - min_extent(Parts[b]);
+      #local High = max_extent(Parts[b]) - min_extent(Parts[a]);
+      #if (I != J & min(Low.x, Low.y, Low.z, High.x, High.y, High.z) > 0)
+        intersection {
+          object { Parts[a] }
+          object { Parts[b] }
+          pigment { rgb <16 * (I + 1), 16 * (J + 1), 255> / 255 }
+          finish { ambient 0 diffuse 0 emission 1 }
+        }
+      #end
+    #end
+  #end
+#end
