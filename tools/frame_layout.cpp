@@ -72,9 +72,9 @@ struct Mechanism {
     double end_back_z = 4.2;
     double piston_radius = 0.66;
     double piston_height = 1.0;
-    double stem = 0.48;         // piston's inner face to its pin
-    double piston_ahead = 0.3;  // piston axis in front of its link's plane
-    double bearing_radius = 0.25;
+    double stem = 0.48;           // piston's inner face to its pin
+    double piston_ahead = 0.175;  // piston axis in front of its link's plane
+    double bearing_radius = 0.28;
     double link_half = 0.09;    // half thickness of a link plate
     double slot_margin = 0.12;  // plate around the slot
     // Fitted: sideways offset of the pistons and height of the pins above
@@ -197,8 +197,10 @@ struct Camera {
 struct Rig {
     double yaw = 30, pitch = 18, cx = 0, cy = 0, cz = 0, focal = 3.0, separation = 0,
            convergence = 25;
-    // Width of a pixel against its height, a hair off 1 where that lets the
-    // drawing meet its columns and rows at once.
+    // Width of a pixel against its height.  With square pixels the best fit
+    // misses the drawing's rows or its columns by over 3 pixels (its height
+    // against its width at these depths wants wider pixels), so the fit may
+    // stretch them, by 2.5 per cent at most.
     double aspect = 1;
 };
 
@@ -533,21 +535,24 @@ constexpr Quantity RigSize(double Rig::*member, double step, std::array<double, 
 // The fit has many shallow valleys, so it starts from several places; the
 // fitted rows come first, in the order the fit has always taken them.
 const std::array kQuantities{
-    RigSize(&Rig::yaw, 5, {48, 45, 45.25, 46.73, 45, 50, 44.92, 48.6}),
-    RigSize(&Rig::pitch, 4, {22.83, 22, 21.44, 22.83, 18, 26, 22.13, 21.18}),
-    RigSize(&Rig::cx, 3, {16.78, 13.2, 11.51, 15.34, 14, 15, 11.25, 11.73}),
-    RigSize(&Rig::cy, 3, {10.59, 8.6, 7.27, 10, 7, 10, 7.47, 6.97}),
-    RigSize(&Rig::cz, 3, {-14.2, -12, -10.58, -13.61, -13, -12, -10.54, -9.37}),
-    RigSize(&Rig::focal, 0.3, {2.402, 1.9, 1.698, 2.233, 2, 2.2, 1.702, 1.642}),
+    RigSize(&Rig::yaw, 5, {48, 45, 45.25, 46.394, 45, 50, 44.92, 48.6}),
+    RigSize(&Rig::pitch, 4, {22.83, 22, 21.44, 22.3645, 18, 26, 22.13, 21.18}),
+    RigSize(&Rig::cx, 3, {16.78, 13.2, 11.51, 19.6916, 14, 15, 11.25, 11.73}),
+    RigSize(&Rig::cy, 3, {10.59, 8.6, 7.27, 12.3266, 7, 10, 7.47, 6.97}),
+    RigSize(&Rig::cz, 3, {-14.2, -12, -10.58, -17.8296, -13, -12, -10.54, -9.37}),
+    RigSize(&Rig::focal, 0.3, {2.402, 1.9, 1.698, 2.8244, 2, 2.2, 1.702, 1.642}),
     Size(&Mechanism::side_near, "SideNear", 0.3,
-         {0.6595, 1.1, 1.091, 0.5419, 1.4, 0.9, 0.9135, 0.8445}),
-    Size(&Mechanism::pin_upper, "PinUpper", 0.3, {1.927, 2, 1.978, 2, 1.2, 1.6, 1.967, 1.98}),
-    Size(&Mechanism::pin_lower, "PinLower", 0.3, {1.327, 1.5, 1.378, 1.403, 1.2, 1.2, 1.367, 1.38}),
+         {0.6595, 1.1, 1.091, 0.7686, 1.4, 0.9, 0.9135, 0.8445}),
+    Size(&Mechanism::pin_upper, "PinUpper", 0.3, {1.927, 2, 1.978, 1.8905, 1.2, 1.6, 1.967, 1.98}),
+    Size(&Mechanism::pin_lower, "PinLower", 0.3,
+         {1.327, 1.5, 1.378, 1.2905, 1.2, 1.2, 1.367, 1.38}),
     Size(&Mechanism::wheel_angle, "WheelAngle", 10,
-         {140.93, 144, 134.4, 144.05, 130, 140, 145, 139.9}),
-    Size(&Mechanism::side_far, "SideFar", 0.3, {1.9755, 2, 1.779, 1.93, 1.9, 2.3, 1.781, 2.014}),
-    RigSize(&Rig::aspect, 0.01, {1.0249, 1, 1, 1.025, 1, 1, 1.025, 1}),
+         {140.93, 144, 134.4, 134.875, 130, 140, 145, 139.9}),
+    Size(&Mechanism::side_far, "SideFar", 0.3, {1.9755, 2, 1.779, 2.0833, 1.9, 2.3, 1.781, 2.014}),
+    RigSize(&Rig::aspect, 0.01, {1.0249, 1, 1, 1, 1, 1, 1.025, 1}),
     Size(&Mechanism::crank, "Crank"),
+    Size(&Mechanism::throw_pitch, "ThrowPitch"),
+    Size(&Mechanism::piston_height, "PistonHeight"),
     Size(&Mechanism::tip_radius, "TipRadius"),
     Size(&Mechanism::face_z, "FaceZ"),
     Size(&Mechanism::teeth_back_z, "TeethBackZ"),
@@ -557,11 +562,9 @@ const std::array kQuantities{
     Size(&Mechanism::web_radius, "WebRadius"),
     Size(&Mechanism::web_half, "WebHalf"),
     Size(&Mechanism::first_web_z, "FirstWebZ"),
-    Size(&Mechanism::throw_pitch, "ThrowPitch"),
     Size(&Mechanism::end_radius, "EndRadius"),
     Size(&Mechanism::end_back_z, "EndBackZ"),
     Size(&Mechanism::piston_radius, "PistonRadius"),
-    Size(&Mechanism::piston_height, "PistonHeight"),
     Size(&Mechanism::stem, "Stem"),
     Size(&Mechanism::piston_ahead, "PistonAhead"),
     Size(&Mechanism::bearing_radius, "BearingRadius"),

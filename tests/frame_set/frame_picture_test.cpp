@@ -274,10 +274,10 @@ TEST(FrameStereo, PointsLieOnTheSameRowInBothHalves)
 // bottom of its travel, frame 1) lie in the right eye's view, and how one
 // unit along the faces of the disc and the second wheel (x to the right, y
 // up, as the layout tool prints them) shows there.
-constexpr double kFaceCol = 180.2, kFaceRow = 486.9;
-constexpr double kFaceXCol = 45.2, kFaceXRow = 25.3, kFaceYCol = -3.8, kFaceYRow = -70.0;
-constexpr double kWheelCol = 116.2, kWheelRow = 324.5;
-constexpr double kWheelXCol = 41.4, kWheelXRow = 19.7, kWheelYCol = -4.7, kWheelYRow = -69.3;
+constexpr double kFaceCol = 178.9, kFaceRow = 498.0;
+constexpr double kFaceXCol = 45.1, kFaceXRow = 25.3, kFaceYCol = -3.6, kFaceYRow = -69.4;
+constexpr double kWheelCol = 116.3, kWheelRow = 331.3;
+constexpr double kWheelXCol = 42.0, kWheelXRow = 20.5, kWheelYCol = -4.3, kWheelYRow = -69.1;
 constexpr int kFaceX = static_cast<int>(kFaceCol + 0.5), kFaceY = static_cast<int>(kFaceRow + 0.5);
 constexpr int kFarPistonX0 = 200, kFarPistonX1 = 252, kFarPistonY0 = 592, kFarPistonY1 = 640;
 
