@@ -188,6 +188,33 @@ TEST(FramePictures, BackgroundAndTheBandBetweenTheViewsAreBlack)
     }
 }
 
+// Share of the drawn pixels within rows [top, bottom) of the right eye's
+// view whose brightest channel is near white.
+double HighlightShare(const Picture& p, int top, int bottom)
+{
+    constexpr int kNearWhite = 235;
+    int drawn = 0, bright = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, kH); ++y)
+        for (int x = 0; x < kHalf; ++x) {
+            drawn += p.At(x, y) > kInk;
+            bright += p.At(x, y) >= kNearWhite;
+        }
+    return drawn == 0 ? 0 : static_cast<double>(bright) / drawn;
+}
+
+TEST(FramePictures, EveryFrameShowsHighlights)
+{
+    for (int f = 1; f <= 24; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const Picture& p = Frame(f);
+        // Across the whole drawing, and on the two upper pistons, which take
+        // up the drawing's first 110 rows: their copper reflects too.
+        EXPECT_GE(HighlightShare(p, 0, kH), 0.005);
+        const int top = static_cast<int>(VerticalEdges(p, 0).top);
+        EXPECT_GE(HighlightShare(p, top, top + 110), 0.01);
+    }
+}
+
 // Best horizontal match, by the sum of absolute differences, of a small
 // patch of the left half in the right half, `dy` rows lower there.
 struct Match {
