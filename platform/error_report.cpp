@@ -23,4 +23,11 @@ void ReportFailure(std::string_view what, SDL_Window* window)
     std::_Exit(EXIT_FAILURE);
 }
 
+void ReportSdlFailure(std::string_view what, SDL_Window* window)
+{
+    const char* error = SDL_GetError();
+    if (error == nullptr || error[0] == '\0') ReportFailure(what, window);
+    ReportFailure(std::string(what) + ": " + error, window);
+}
+
 }  // namespace flatfour

@@ -16,4 +16,7 @@ std::string FailureText(std::string_view what);
 // box over `window` (may be null); then ends the program with status 1.
 [[noreturn]] void ReportFailure(std::string_view what, SDL_Window* window = nullptr);
 
+// The same for a failed SDL call, with SDL's own account of it added.
+[[noreturn]] void ReportSdlFailure(std::string_view what, SDL_Window* window = nullptr);
+
 }  // namespace flatfour

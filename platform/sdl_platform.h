@@ -1,5 +1,6 @@
 // The windowing layer on SDL: builds Form1's window with Picture1, hands out
-// the decoded frames, shows them, and delivers window events to the handlers.
+// the decoded frames, shows them, and pumps the window's events, handing
+// input to the form's handlers once the window has become active.
 #pragma once
 
 #include <SDL.h>
@@ -9,7 +10,9 @@
 #include <memory>
 
 #include "frame_table.h"
+#include "input_events.h"
 #include "platform.h"
+#include "window_painter.h"
 
 namespace flatfour {
 
@@ -36,24 +39,14 @@ public:
 private:
     // Handles one event, before (form_ null) or after activation.
     void Handle(const SDL_Event& event);
-    void Deliver(const SDL_Event& event);
     void CheckForSignal();
-
-    // Painting: the whole client area, or the picture's visible part only.
-    SDL_Surface* Surface();
-    void PaintAll();
-    void PaintPicture();
-    void Draw(SDL_Surface* surface);  // the shown picture, not yet on screen
-    void Present(const SDL_Rect* area);
 
     FrameTable frames_;
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;  // the window's own; SDL frees it
+    std::unique_ptr<WindowPainter> painter_;
+    InputEvents input_;
     FormEvents* form_ = nullptr;
     std::deque<SDL_Event> early_;  // input that came before activation
-    std::shared_ptr<const DecodedPicture> shown_;
-    bool exposed_ = true;        // the window needs painting afresh
-    bool single_press_ = false;  // the left button is down after a single press
 };
 
 }  // namespace flatfour

@@ -23,7 +23,7 @@ void Form1::StartUp()
     }
 
     // The start state, over whatever the handlers stored while loading.
-    n = 1;
+    n = kRunning;
     k = 1000000;
 }
 

@@ -10,6 +10,15 @@
 
 namespace flatfour {
 
+// What `n` holds: between ticks the run step, kStopped or kRunning; after a
+// handler, a command that the next tick takes and turns back into a run step.
+inline constexpr std::int16_t kStopped = 0;
+inline constexpr std::int16_t kRunning = 1;
+inline constexpr std::int16_t kStartBackwards = -1;
+inline constexpr std::int16_t kStartForwards = 3;
+inline constexpr std::int16_t kStepBack = -2;     // while running after a start: stop in place
+inline constexpr std::int16_t kStepForwards = 2;  // likewise
+
 class Form1 final : public FormEvents {
 public:
     explicit Form1(Platform& platform) : platform_(platform) {}

@@ -14,10 +14,10 @@ struct KeyCommand {
 };
 
 constexpr KeyCommand kKeyCommands[] = {
-    {"-", -1},   // start running backwards
-    {"+,", 3},   // start running forwards
-    {"/", -2},   // step one frame back
-    {"* .", 2},  // step one frame forwards
+    {"-", kStartBackwards},
+    {"+,", kStartForwards},
+    {"/", kStepBack},
+    {"* .", kStepForwards},
 };
 
 constexpr std::int16_t kEscape = 27;

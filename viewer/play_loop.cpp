@@ -18,31 +18,31 @@ std::int16_t Wrap(int position)
 
 void Form1::Tick()
 {
-    if (n == -1) {  // start running backwards
+    if (n == kStartBackwards) {
         l = Wrap(l + 23);
         mm = 0;
         m = 1;
-        n = 1;
+        n = kRunning;
     }
-    if (n == 3) {  // start running forwards
+    if (n == kStartForwards) {
         l = Wrap(l + 1);
         m = 0;
         mm = 1;
-        n = 1;
+        n = kRunning;
     }
-    if (n == -2) {  // step back; stops in place while running after a start command
+    if (n == kStepBack) {  // stops in place while running after a start command
         l = Wrap(l + 23 + m + mm);
         mm = 0;
         m = 0;
-        n = 0;
+        n = kStopped;
     }
-    if (n == 2) {  // step forwards; likewise stops in place
+    if (n == kStepForwards) {  // likewise stops in place
         l = Wrap(l + 1 - m - mm);
         mm = 0;
         m = 0;
-        n = 0;
+        n = kStopped;
     }
-    if (n != 0 && m == 0) l = Wrap(l + n);
+    if (n != kStopped && m == 0) l = Wrap(l + n);
     if (m == 1) l = Wrap(l + 23);
 
     if (l < 0 || l >= kFrameCount)

@@ -28,7 +28,8 @@ void Form1::Picture1_MouseMove(std::int16_t /*Button*/, std::int16_t /*Shift*/, 
     }
     if (nm != 0) {
         k = kHandTurnPace;
-        n = (Y >= yyy) ? 2 : -2;  // level or lower steps forwards, higher steps back
+        n = (Y >= yyy) ? kStepForwards
+                       : kStepBack;  // level or lower steps forwards, higher steps back
         yyy = Y;
     }
 }

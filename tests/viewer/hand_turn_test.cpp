@@ -19,29 +19,29 @@ TEST(HandTurn, ClickSavesOnEnteringRestoresOnLeavingAndTouchesNothingElse)
     h.form.l = 6;
     h.form.k = 321.5;
     h.form.yyy = 4.5f;
-    h.form.n = -2;
+    h.form.n = kStepBack;
     h.form.m = 1;
     h.form.mm = 0;
-    h.form.n1 = 3;
+    h.form.n1 = kStartForwards;
     h.form.m1 = 0;
     h.form.mm1 = 1;
 
     SharedState entered = StateOf(h.form);
     entered.nm = 1;
-    entered.n1 = -2;
+    entered.n1 = kStepBack;
     entered.m1 = 1;
     entered.mm1 = 0;
     h.form.Picture1_Click();
     EXPECT_EQ(StateOf(h.form), entered);
 
     // What hand turning does in between is overwritten on leaving.
-    h.form.n = 2;
+    h.form.n = kStepForwards;
     h.form.m = 0;
     h.form.mm = 1;
     h.form.l = 9;
     SharedState left = StateOf(h.form);
     left.nm = 0;
-    left.n = -2;
+    left.n = kStepBack;
     left.m = 1;
     left.mm = 0;
     h.form.Picture1_Click();
@@ -113,7 +113,7 @@ TEST(HandTurn, EnteringAndLeavingWithoutMovementKeepsPaceAndMotion)
     Harness h;
     h.Start();
     h.form.l = 10;
-    h.form.n = -1;  // start backwards
+    h.form.n = kStartBackwards;
     h.form.k = 777.0;
     h.platform.NextPass({Click()});
     EXPECT_EQ(h.TickMove(), -2);
@@ -129,7 +129,7 @@ TEST(HandTurn, ThirdClickOverwritesTheFirstSnapshot)
     Harness h;
     h.Start();
     h.form.l = 10;
-    h.form.n = 0;                             // stopped
+    h.form.n = kStopped;
     h.platform.NextPass({Click(), Click()});  // snapshot: stopped
     EXPECT_EQ(h.TickMove(), 0);
     h.platform.NextPass({Key('-')});
@@ -198,7 +198,7 @@ TEST(HandTurn, KeysMovementsAndClicksInOnePassActInTheirOrder)
         Harness h;
         h.Start();
         h.form.l = 10;
-        h.form.n = 0;
+        h.form.n = kStopped;
         h.platform.NextPass(std::move(c.entering_pass));
         EXPECT_EQ(h.TickMove(), 0);
         std::vector<int> moves;

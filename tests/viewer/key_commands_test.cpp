@@ -17,13 +17,13 @@ struct KeyCase {
 };
 
 constexpr KeyCase kKeys[] = {
-    {'-', -1},
-    {'+', 3},
-    {',', 3},
-    {'/', -2},
-    {'*', 2},
-    {' ', 2},
-    {'.', 2},
+    {'-', kStartBackwards},
+    {'+', kStartForwards},
+    {',', kStartForwards},
+    {'/', kStepBack},
+    {'*', kStepForwards},
+    {' ', kStepForwards},
+    {'.', kStepForwards},
     // Neighbours of the command characters and their usual keys.
     {'=', {}},
     {'_', {}},
@@ -55,8 +55,7 @@ TEST(KeyCommands, EachCodeStoresItsCommandOrChangesNothing)
     for (const KeyCase& c : kKeys) {
         for (const std::int16_t mode : {std::int16_t{0}, std::int16_t{1}}) {
             // Stopped, and with a command pending that the key must replace or leave.
-            for (const std::int16_t pending :
-                 {std::int16_t{0}, std::int16_t{3}, std::int16_t{-2}}) {
+            for (const std::int16_t pending : {kStopped, kStartForwards, kStepBack}) {
                 SCOPED_TRACE(::testing::Message()
                              << "code " << c.code << ", nm " << mode << ", n " << pending);
                 Harness h;

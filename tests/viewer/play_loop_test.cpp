@@ -18,12 +18,12 @@ struct RunState {
     const char* name;
     std::int16_t n, m, mm;
 };
-constexpr RunState kStopped{"stopped", 0, 0, 0};
-constexpr RunState kStartState{"forwards, start state", 1, 0, 0};
-constexpr RunState kForwards{"forwards after start-forwards", 1, 0, 1};
-constexpr RunState kBackwards{"backwards", 1, 1, 0};
+constexpr RunState kStoppedState{"stopped", kStopped, 0, 0};
+constexpr RunState kStartState{"forwards, start state", kRunning, 0, 0};
+constexpr RunState kForwardsState{"forwards after start-forwards", kRunning, 0, 1};
+constexpr RunState kBackwardsState{"backwards", kRunning, 1, 0};
 
-constexpr std::int16_t kNoCommand = 0;
+constexpr std::int16_t kNoCommand = kStopped;  // n holds the run step only
 
 void SetRunState(Form1& form, const RunState& state, std::int16_t command)
 {
@@ -49,26 +49,26 @@ struct TickCase {
 
 // Every run state against every command, from a position where nothing wraps.
 constexpr TickCase kTickTable[] = {
-    {kStopped, kNoCommand, 0, 0, kStopped},
-    {kStopped, -1, -2, -1, kBackwards},
-    {kStopped, 3, +2, +1, kForwards},
-    {kStopped, -2, -1, 0, kStopped},
-    {kStopped, 2, +1, 0, kStopped},
+    {kStoppedState, kNoCommand, 0, 0, kStoppedState},
+    {kStoppedState, kStartBackwards, -2, -1, kBackwardsState},
+    {kStoppedState, kStartForwards, +2, +1, kForwardsState},
+    {kStoppedState, kStepBack, -1, 0, kStoppedState},
+    {kStoppedState, kStepForwards, +1, 0, kStoppedState},
     {kStartState, kNoCommand, +1, +1, kStartState},
-    {kStartState, -1, -2, -1, kBackwards},
-    {kStartState, 3, +2, +1, kForwards},
-    {kStartState, -2, -1, 0, kStopped},
-    {kStartState, 2, +1, 0, kStopped},
-    {kForwards, kNoCommand, +1, +1, kForwards},
-    {kForwards, -1, -2, -1, kBackwards},
-    {kForwards, 3, +2, +1, kForwards},
-    {kForwards, -2, 0, 0, kStopped},
-    {kForwards, 2, 0, 0, kStopped},
-    {kBackwards, kNoCommand, -1, -1, kBackwards},
-    {kBackwards, -1, -2, -1, kBackwards},
-    {kBackwards, 3, +2, +1, kForwards},
-    {kBackwards, -2, 0, 0, kStopped},
-    {kBackwards, 2, 0, 0, kStopped},
+    {kStartState, kStartBackwards, -2, -1, kBackwardsState},
+    {kStartState, kStartForwards, +2, +1, kForwardsState},
+    {kStartState, kStepBack, -1, 0, kStoppedState},
+    {kStartState, kStepForwards, +1, 0, kStoppedState},
+    {kForwardsState, kNoCommand, +1, +1, kForwardsState},
+    {kForwardsState, kStartBackwards, -2, -1, kBackwardsState},
+    {kForwardsState, kStartForwards, +2, +1, kForwardsState},
+    {kForwardsState, kStepBack, 0, 0, kStoppedState},
+    {kForwardsState, kStepForwards, 0, 0, kStoppedState},
+    {kBackwardsState, kNoCommand, -1, -1, kBackwardsState},
+    {kBackwardsState, kStartBackwards, -2, -1, kBackwardsState},
+    {kBackwardsState, kStartForwards, +2, +1, kForwardsState},
+    {kBackwardsState, kStepBack, 0, 0, kStoppedState},
+    {kBackwardsState, kStepForwards, 0, 0, kStoppedState},
 };
 
 TEST(PlayLoop, EveryRunStateAgainstEveryCommand)
@@ -100,18 +100,18 @@ TEST(PlayLoop, WrapsAroundAtBothEnds)
 {
     const WrapCase cases[] = {
         {"forwards from 23", 23, kStartState, kNoCommand, {0, 1}},
-        {"forwards after start from 23", 23, kForwards, kNoCommand, {0, 1}},
-        {"backwards from 0", 0, kBackwards, kNoCommand, {23, 22}},
-        {"start backwards at 0", 0, kStopped, -1, {22, 21, 20}},
-        {"start backwards at 1", 1, kForwards, -1, {23, 22}},
-        {"start forwards at 23", 23, kStopped, 3, {1, 2, 3}},
-        {"start forwards at 22", 22, kBackwards, 3, {0, 1}},
-        {"step back at 0, stopped", 0, kStopped, -2, {23, 23}},
-        {"step back at 0, start state", 0, kStartState, -2, {23, 23}},
-        {"step forwards at 23", 23, kStopped, 2, {0, 0}},
-        {"step forwards while running backwards at 0", 0, kBackwards, 2, {0, 0}},
-        {"step back while running forwards at 23", 23, kForwards, -2, {23, 23}},
-        {"step back while running backwards at 0", 0, kBackwards, -2, {0, 0}},
+        {"forwards after start from 23", 23, kForwardsState, kNoCommand, {0, 1}},
+        {"backwards from 0", 0, kBackwardsState, kNoCommand, {23, 22}},
+        {"start backwards at 0", 0, kStoppedState, kStartBackwards, {22, 21, 20}},
+        {"start backwards at 1", 1, kForwardsState, kStartBackwards, {23, 22}},
+        {"start forwards at 23", 23, kStoppedState, kStartForwards, {1, 2, 3}},
+        {"start forwards at 22", 22, kBackwardsState, kStartForwards, {0, 1}},
+        {"step back at 0, stopped", 0, kStoppedState, kStepBack, {23, 23}},
+        {"step back at 0, start state", 0, kStartState, kStepBack, {23, 23}},
+        {"step forwards at 23", 23, kStoppedState, kStepForwards, {0, 0}},
+        {"step forwards while running backwards at 0", 0, kBackwardsState, kStepForwards, {0, 0}},
+        {"step back while running forwards at 23", 23, kForwardsState, kStepBack, {23, 23}},
+        {"step back while running backwards at 0", 0, kBackwardsState, kStepBack, {0, 0}},
     };
     for (const WrapCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,7 +142,7 @@ TEST(PlayLoop, EveryTickShowsThenPausesThenRunsOneEventPass)
     Harness h;
     h.Start();
     h.form.l = 7;
-    SetRunState(h.form, kStopped, kNoCommand);
+    SetRunState(h.form, kStoppedState, kNoCommand);
     h.form.k = 20000;
     h.form.Tick();
     h.form.Tick();
@@ -156,7 +156,7 @@ TEST(PlayLoop, OnlyTheLastCommandOfAPassIsTaken)
     Harness h;
     h.Start();
     h.form.l = 10;
-    SetRunState(h.form, kStopped, kNoCommand);
+    SetRunState(h.form, kStoppedState, kNoCommand);
     h.platform.NextPass({Key('-'), Key('+')});
     EXPECT_EQ(h.TickMove(), 0);
     EXPECT_EQ(h.TickMove(), +2);
@@ -172,7 +172,7 @@ TEST(PlayLoop, RefusesToShowAPositionOutsideTheTable)
         Harness h;
         h.Start();
         h.form.l = bad;
-        SetRunState(h.form, kStopped, kNoCommand);
+        SetRunState(h.form, kStoppedState, kNoCommand);
         EXPECT_THROW(h.form.Tick(), std::out_of_range);
         EXPECT_TRUE(h.platform.calls().empty());
     }

@@ -75,7 +75,7 @@ TEST(Pointer, NormalModeSetsThePaceFromThePosition)
         Harness h;
         h.Start();
         h.form.k = kUnchanged;
-        h.form.n = 3;
+        h.form.n = kStartForwards;
         h.form.yyy = 9.0f;
         SharedState expected = StateOf(h.form);
 
@@ -125,14 +125,14 @@ struct HandTurnCase {
 TEST(Pointer, HandTurnModeStepsByHeightAgainstTheLastHandTurnMovement)
 {
     const HandTurnCase cases[] = {
-        {"level", 10.0f, 3.0f, 10.0f, 2},
-        {"down", 10.0f, 3.0f, 12.0f, 2},
-        {"up", 10.0f, 3.0f, 8.0f, -2},
-        {"up by the least amount", 10.0f, 3.0f, std::nextafter(10.0f, 0.0f), -2},
-        {"never set, on the top edge", 0.0f, 3.0f, 0.0f, 2},
-        {"never set, anywhere over the picture", 0.0f, 3.0f, 20.0f, 2},
-        {"never set, above the picture", 0.0f, 3.0f, -1.0f, -2},
-        {"negative zero is level with zero", 0.0f, 3.0f, -0.0f, 2},
+        {"level", 10.0f, 3.0f, 10.0f, kStepForwards},
+        {"down", 10.0f, 3.0f, 12.0f, kStepForwards},
+        {"up", 10.0f, 3.0f, 8.0f, kStepBack},
+        {"up by the least amount", 10.0f, 3.0f, std::nextafter(10.0f, 0.0f), kStepBack},
+        {"never set, on the top edge", 0.0f, 3.0f, 0.0f, kStepForwards},
+        {"never set, anywhere over the picture", 0.0f, 3.0f, 20.0f, kStepForwards},
+        {"never set, above the picture", 0.0f, 3.0f, -1.0f, kStepBack},
+        {"negative zero is level with zero", 0.0f, 3.0f, -0.0f, kStepForwards},
         {"X is never read", 10.0f, kNaN, 10.0f, 2},
         {"X is never read, infinite", 10.0f, -kInf, 11.0f, 2},
     };
@@ -142,9 +142,9 @@ TEST(Pointer, HandTurnModeStepsByHeightAgainstTheLastHandTurnMovement)
         h.Start();
         h.form.nm = 1;
         h.form.yyy = c.yyy_before;
-        h.form.n = 3;
+        h.form.n = kStartForwards;
         h.form.m = 1;
-        h.form.n1 = -1;
+        h.form.n1 = kStartBackwards;
         SharedState expected = StateOf(h.form);
         expected.k = 20000.0;
         expected.n = c.command;
@@ -176,7 +176,7 @@ TEST(Pointer, OfTwoHandTurnMovementsInOnePassTheLastDirectionIsTaken)
     Harness h;
     h.Start();
     h.form.l = 10;
-    h.form.n = 0;
+    h.form.n = kStopped;
     h.form.nm = 1;
     h.form.yyy = 10.0f;
     h.platform.NextPass({Move(3.0f, 14.0f), Move(3.0f, 12.0f)});
