@@ -10,8 +10,7 @@ source .ci/packages.sh
 
 configure_and_build() {  # build-dir [cmake options...]
     local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j "$(nproc)"
 }
 
 case "${1:-}" in
@@ -22,12 +21,24 @@ run)
     ;;
 test)
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    # The unit tests and one end-to-end run again under AddressSanitizer and
-    # UndefinedBehaviorSanitizer; the plain build's summary comes last.
-    configure_and_build build-sanitize -DFLATFOUR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-    (cd build-sanitize && ctest --output-on-failure --no-tests=error -j "$(nproc)" -L sanitize)
-    configure_and_build build -DFLATFOUR_TESTS=ON
-    cd build && exec ctest --output-on-failure --no-tests=error -j "$(nproc)"
+    # Two stages. First the unit tests and one end-to-end run again with the
+    # program under AddressSanitizer and UndefinedBehaviorSanitizer; then the
+    # whole plain suite, which runs whatever the first stage gave, so that
+    # every result shows. The command fails if either stage failed, and its
+    # output ends with the plain suite's summary.
+    sanitized=0
+    configure_and_build build-sanitize -DFLATFOUR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug &&
+        (cd build-sanitize && ctest --output-on-failure --no-tests=error -j "$(nproc)" -L sanitize) ||
+        sanitized=$?
+    if [ "$sanitized" -ne 0 ]; then
+        echo "*** The sanitizer stage FAILED (status $sanitized; see above). The plain suite runs now."
+    else
+        echo "*** The sanitizer stage passed. The plain suite runs now."
+    fi
+    plain=0
+    configure_and_build build -DFLATFOUR_TESTS=ON &&
+        (cd build && ctest --output-on-failure --no-tests=error -j "$(nproc)") || plain=$?
+    exit $((sanitized != 0 || plain != 0))
     ;;
 *)
     echo "usage: $0 run|test" >&2

@@ -1,15 +1,9 @@
 #include "x_probe.h"
 
-#include "frame_table.h"
-
-#include <X11/Xutil.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
 namespace flatfour::bench {
 
@@ -29,29 +23,24 @@ int IgnoreErrors(Display*, XErrorEvent*)
     return 0;
 }
 
-}  // namespace
-
-Image DecodeJpegFile(const std::string& path)
+int Difference(std::uint32_t a, std::uint32_t b)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    const std::vector<std::uint8_t> jpeg{std::istreambuf_iterator<char>(in), {}};
-    // Decoded exactly as the viewer decodes its frames.
-    const auto picture = DecodeJpeg(jpeg);
-    const std::uint8_t* pixels = picture->Pixels();
-    const auto bytes =
-        static_cast<std::size_t>(picture->Pitch()) * static_cast<std::size_t>(picture->Height());
-    return Image{picture->Width(), picture->Height(),
-                 std::vector<std::uint8_t>(pixels, pixels + bytes)};
+    int sum = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+        sum +=
+            std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+    return sum;
 }
 
-XProbe::XProbe(const Image& picture, int visible_width, int visible_height)
-    : display_(XOpenDisplay(nullptr)),
+}  // namespace
+
+XProbe::XProbe(const std::string& display, const Image& picture, int visible_width,
+               int visible_height)
+    : display_(e2e::OpenDisplay(display)),
       picture_(picture),
       visible_width_(visible_width),
       visible_height_(visible_height)
 {
-    if (display_ == nullptr) throw std::runtime_error("cannot open the display");
     XSetErrorHandler(IgnoreErrors);
 
     // Score every patch on a grid by its contrast; keep the busiest ones
@@ -66,9 +55,8 @@ XProbe::XProbe(const Image& picture, int visible_width, int visible_height)
             double sum = 0, squares = 0;
             for (int r = 0; r < kPatchHeight; ++r) {
                 for (int c = 0; c < kPatchWidth; ++c) {
-                    const std::size_t at =
-                        static_cast<std::size_t>(((y + r) * picture.width + x + c) * 4);
-                    const double v = picture.bgrx[at] + picture.bgrx[at + 1] + picture.bgrx[at + 2];
+                    const std::uint32_t p = picture.At(x + c, y + r);
+                    const double v = (p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF);
                     sum += v;
                     squares += v * v;
                 }
@@ -85,20 +73,16 @@ XProbe::XProbe(const Image& picture, int visible_width, int visible_height)
     }
 }
 
-XProbe::~XProbe()
+void XProbe::Collect(unsigned long window, std::vector<unsigned long>& out)
 {
-    XCloseDisplay(display_);
-}
-
-void XProbe::Collect(Window window, std::vector<Window>& out)
-{
+    ::Display* d = display_.get();
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (XQueryTree(display_, window, &root, &parent, &children, &count) == 0) return;
+    if (XQueryTree(d, window, &root, &parent, &children, &count) == 0) return;
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes a;
-        if (XGetWindowAttributes(display_, children[i], &a) == 0) continue;
+        if (XGetWindowAttributes(d, children[i], &a) == 0) continue;
         if (a.map_state != IsViewable || a.c_class != InputOutput) continue;
         if (a.width >= visible_width_ && a.height >= visible_height_) out.push_back(children[i]);
         Collect(children[i], out);
@@ -106,31 +90,24 @@ void XProbe::Collect(Window window, std::vector<Window>& out)
     if (children != nullptr) XFree(children);
 }
 
-bool XProbe::Matches(Window window, int x, int y, const Patch& patch)
+bool XProbe::Matches(const Sighting& where, const Patch& patch)
 {
-    XImage* image = XGetImage(display_, window, x + patch.x, y + patch.y, kPatchWidth, kPatchHeight,
-                              AllPlanes, ZPixmap);
-    if (image == nullptr) return false;
+    const std::optional<Image> seen = e2e::ReadArea(display_.get(), where.window, where.x + patch.x,
+                                                    where.y + patch.y, kPatchWidth, kPatchHeight);
+    if (!seen) return false;
     double difference = 0;
     for (int r = 0; r < kPatchHeight; ++r) {
-        for (int c = 0; c < kPatchWidth; ++c) {
-            const unsigned long pixel = XGetPixel(image, c, r);
-            const std::size_t at =
-                static_cast<std::size_t>(((patch.y + r) * picture_.width + patch.x + c) * 4);
-            difference += std::abs(static_cast<int>(pixel & 0xff) - picture_.bgrx[at]) +
-                          std::abs(static_cast<int>((pixel >> 8) & 0xff) - picture_.bgrx[at + 1]) +
-                          std::abs(static_cast<int>((pixel >> 16) & 0xff) - picture_.bgrx[at + 2]);
-        }
+        for (int c = 0; c < kPatchWidth; ++c)
+            difference += Difference(seen->At(c, r), picture_.At(patch.x + c, patch.y + r));
     }
-    XDestroyImage(image);
     return difference / (kPatchWidth * kPatchHeight * 3) <= kTolerance;
 }
 
 std::optional<Sighting> XProbe::Find(const std::vector<std::pair<int, int>>& offsets)
 {
-    std::vector<Window> candidates;
-    Collect(DefaultRootWindow(display_), candidates);
-    for (Window w : candidates) {
+    std::vector<unsigned long> candidates;
+    Collect(DefaultRootWindow(display_.get()), candidates);
+    for (unsigned long w : candidates) {
         for (const auto& [x, y] : offsets) {
             const Sighting s{w, x, y};
             if (StillShows(s)) return s;
@@ -142,24 +119,21 @@ std::optional<Sighting> XProbe::Find(const std::vector<std::pair<int, int>>& off
 bool XProbe::StillShows(const Sighting& where)
 {
     for (const Patch& p : patches_) {
-        if (!Matches(where.window, where.x, where.y, p)) return false;
+        if (!Matches(where, p)) return false;
     }
     return true;
 }
 
 std::uint64_t XProbe::Checksum(const Sighting& where)
 {
-    XImage* image =
-        XGetImage(display_, where.window, where.x, where.y, static_cast<unsigned>(visible_width_),
-                  static_cast<unsigned>(visible_height_), AllPlanes, ZPixmap);
-    if (image == nullptr) return 0;
+    const std::optional<Image> seen = e2e::ReadArea(display_.get(), where.window, where.x, where.y,
+                                                    visible_width_, visible_height_);
+    if (!seen) return 0;
     std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
-    const std::size_t size = static_cast<std::size_t>(image->bytes_per_line * image->height);
-    for (std::size_t i = 0; i < size; ++i) {
-        hash ^= static_cast<std::uint8_t>(image->data[i]);
+    for (std::uint32_t p : seen->pixels) {
+        hash ^= p;
         hash *= 1099511628211ull;
     }
-    XDestroyImage(image);
     return hash;
 }
 

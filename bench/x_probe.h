@@ -3,28 +3,21 @@
 // first frame on screen and to tell whether the picture still changes.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "x_session.h"
+
 namespace flatfour::bench {
 
-// A decoded picture, 4 bytes a pixel in B G R X order.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> bgrx;
-};
-
-Image DecodeJpegFile(const std::string& path);
+using e2e::Image;
 
 // Where a picture was found: the window and the offset of the picture's
 // top-left pixel inside it.
 struct Sighting {
-    Window window = 0;
+    unsigned long window = 0;
     int x = 0;
     int y = 0;
 };
@@ -33,11 +26,8 @@ class XProbe {
 public:
     // Patches of `picture` that tell it apart: the busiest few, taken from
     // the part of the picture that the viewers show (`visible_width` x
-    // `visible_height` from its top-left corner).
-    XProbe(const Image& picture, int visible_width, int visible_height);
-    ~XProbe();
-    XProbe(const XProbe&) = delete;
-    XProbe& operator=(const XProbe&) = delete;
+    // `visible_height` from its top-left corner). Looks at `display`.
+    XProbe(const std::string& display, const Image& picture, int visible_width, int visible_height);
 
     // A viewable window that shows the picture at one of `offsets` now.
     std::optional<Sighting> Find(const std::vector<std::pair<int, int>>& offsets);
@@ -48,16 +38,14 @@ public:
     // A checksum of what the window shows in the picture's visible area.
     std::uint64_t Checksum(const Sighting& where);
 
-    Display* display() const { return display_; }
-
 private:
     struct Patch {
         int x, y;  // in picture pixels
     };
-    bool Matches(Window window, int x, int y, const Patch& patch);
-    void Collect(Window window, std::vector<Window>& out);
+    bool Matches(const Sighting& where, const Patch& patch);
+    void Collect(unsigned long window, std::vector<unsigned long>& out);
 
-    Display* display_;
+    e2e::Connection display_;
     const Image& picture_;
     int visible_width_;
     int visible_height_;

@@ -1,45 +1,56 @@
 #include "flatfour_app.h"
 
 #include <array>
+#include <cstdio>
 #include <stdexcept>
 
-#include "frame_table.h"
 #include "geometry.h"
+#include "platform.h"
 
 namespace flatfour::e2e {
 
 namespace {
 
-const std::array<std::shared_ptr<const DecodedPicture>, kFrameCount>& Frames()
+// The frame pictures, decoded from the same files that the program embeds
+// (but not by its decoder), before any clock starts.
+const std::array<Image, kFrameCount>& Frames()
 {
     static const auto frames = [] {
-        FrameTable table;
-        std::array<std::shared_ptr<const DecodedPicture>, kFrameCount> all;
-        for (int f = 1; f <= kFrameCount; ++f)
-            all[static_cast<std::size_t>(f - 1)] = table.Frame(f);
+        std::array<Image, kFrameCount> all;
+        for (int f = 1; f <= kFrameCount; ++f) {
+            char name[16];
+            std::snprintf(name, sizeof name, "/frame%02d.jpg", f);
+            Image& frame = all[static_cast<std::size_t>(f - 1)];
+            frame = DecodeJpegFile(FLATFOUR_FRAME_DIR + std::string(name));
+            if (frame.width != kFrameWidth || frame.height != kFrameHeight)
+                throw std::runtime_error(std::string(name) + " is not a whole frame");
+        }
         return all;
     }();
     return frames;
 }
 
-bool Matches(const Image& client, const DecodedPicture& frame)
+}  // namespace
+
+int FrameAfter(int f, int steps)
 {
-    const int rows = std::min(kClientHeight, client.height) - kBorder;
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < kInnerWidth; ++x) {
-            if (client.At(x + kBorder, y + kBorder) != frame.At(x, y)) return false;
-        }
-    }
-    return true;
+    return ((f - 1 + steps) % kFrameCount + kFrameCount) % kFrameCount + 1;
 }
 
-}  // namespace
+int FrameStep(int a, int b)
+{
+    const int half = kFrameCount / 2;
+    return ((b - a) % kFrameCount + kFrameCount + half) % kFrameCount - half;
+}
 
 int MatchFrame(const Image& client)
 {
     if (client.width != kClientWidth || client.height != kClientHeight) return 0;
+    const int rows = kClientHeight - kBorder;  // the picture reaches below the client area
     for (int f = 1; f <= kFrameCount; ++f) {
-        if (Matches(client, *Frames()[static_cast<std::size_t>(f - 1)])) return f;
+        if (client.SameArea(kBorder, kBorder, Frames()[static_cast<std::size_t>(f - 1)], 0, 0,
+                            kInnerWidth, rows))
+            return f;
     }
     return 0;
 }
@@ -62,10 +73,31 @@ bool SunkenEdge(const Image& c)
     return true;
 }
 
-int FrameStep(int a, int b)
+bool RunningJudge::See(const Sighting& now)
 {
-    const int d = ((b - a) % kFrameCount + kFrameCount) % kFrameCount;
-    return d <= kFrameCount / 2 ? d : d - kFrameCount;
+    constexpr int kChanges = 4;
+    // A frame may reach the screen late, after the server has been busy,
+    // with the next one on time; and the tick of a start command moves two
+    // frames at once.
+    constexpr milliseconds kLateShowing{200};
+    constexpr int kStartTick = 1;
+    if (now.frame == 0) return false;
+    if (!last_ || now.frame == last_->frame) {
+        last_ = now;
+        return false;
+    }
+    // Between the last sighting of the old frame and the first of the new
+    // one, the engine can have moved this far at most.
+    const auto frames = (now.end - last_->begin + kLateShowing) / frame_time_;
+    const int most = static_cast<int>(frames) + 1 + kStartTick;
+    const int step = FrameStep(last_->frame, now.frame) * direction_;
+    last_ = now;
+    if (most >= kFrameCount / 2) {
+        changes_ = 0;  // so long a gap leaves the direction open
+        return false;
+    }
+    changes_ = step >= 1 && step <= most ? changes_ + 1 : 0;
+    return changes_ >= kChanges;
 }
 
 Flatfour::Flatfour(XSession& session) : session_(session)
@@ -121,22 +153,14 @@ std::vector<int> Flatfour::WatchFrames(std::size_t count, milliseconds timeout)
     return seen;
 }
 
-bool Flatfour::WaitForRunning(int direction, milliseconds timeout)
+bool Flatfour::WaitForRunning(int direction, milliseconds timeout, milliseconds frame_time)
 {
-    // A slow grab may miss a frame, so a step of two counts as well.
-    constexpr std::size_t kChanges = 4;
-    std::vector<int> seen;
+    RunningJudge judge(direction, frame_time);
     return PollUntil(
         [&] {
-            const int now = ShownFrame();
-            if (now == 0 || (!seen.empty() && seen.back() == now)) return false;
-            seen.push_back(now);
-            if (seen.size() <= kChanges) return false;
-            for (std::size_t i = seen.size() - kChanges; i < seen.size(); ++i) {
-                const int step = FrameStep(seen[i - 1], seen[i]) * direction;
-                if (step < 1 || step > 2) return false;
-            }
-            return true;
+            const Clock::time_point begin = Clock::now();
+            const int frame = ShownFrame();
+            return judge.See({begin, Clock::now(), frame});
         },
         timeout, milliseconds(1));
 }

@@ -9,12 +9,6 @@
 
 namespace flatfour::e2e {
 
-// Frame f brought back onto the circle 1 ... 24.
-inline int Wrap(int f)
-{
-    return (f + 23) % 24 + 1;
-}
-
 // Waits until it plays forwards by itself, so that loading is over (input
 // during loading would be overwritten by the start state), then stops it
 // with "/". The frame it stands on; 0, with the failure recorded, if it did
@@ -36,7 +30,7 @@ inline int StopOnceRunning(Flatfour& app)
 // settled on.
 inline void ExpectStep(Flatfour& app, int& frame, int step)
 {
-    const int expected = Wrap(frame + step);
+    const int expected = FrameAfter(frame, step);
     EXPECT_TRUE(app.WaitForFrame(expected));
     frame = app.WaitForStill();
     EXPECT_EQ(frame, expected);

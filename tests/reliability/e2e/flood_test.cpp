@@ -89,10 +89,10 @@ TEST(Flood, TensOfThousandsOfEventsLeaveItAnsweringAndItsMemoryFlat)
     // looks for smaller ones.
     const char* floods_text = std::getenv("FLATFOUR_FLOODS");  // to follow it further
     const int floods = std::max(5, floods_text != nullptr ? std::atoi(floods_text) : 5);
-    std::vector<long> rss{ResidentKiB(pid)};
+    std::vector<long> rss{e2e::ResidentKiB(pid)};
     for (int flood = 0; flood < floods; ++flood) {
         ASSERT_NO_FATAL_FAILURE(Flood(session, app, script)) << "flood " << flood + 1;
-        rss.push_back(ResidentKiB(pid));
+        rss.push_back(e2e::ResidentKiB(pid));
     }
     std::ostringstream out;
     out << "KiB before and after each flood:";

@@ -1,8 +1,6 @@
 #include "random_input.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 
 namespace flatfour::reliability {
 
@@ -73,16 +71,6 @@ std::pair<int, int> RandomInputScript::NextClickCell()
     const std::pair<int, int> cell = click_cells_.back();
     click_cells_.pop_back();
     return cell;
-}
-
-long ResidentKiB(int pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    }
-    return -1;
 }
 
 }  // namespace flatfour::reliability

@@ -43,7 +43,4 @@ private:
     std::vector<std::pair<int, int>> click_cells_;  // still unused this round
 };
 
-// Resident memory of a process now, in KiB (VmRSS); -1 if it is gone.
-long ResidentKiB(int pid);
-
 }  // namespace flatfour::reliability

@@ -56,7 +56,7 @@ TEST(Soak, RandomInputForMinutesShowsOnlyWholeFramesWithFlatMemory)
         ++seen[static_cast<std::size_t>(frame)];
 
         if (Clock::now() >= warm) {
-            const long rss = ResidentKiB(pid);
+            const long rss = e2e::ResidentKiB(pid);
             if (settled_rss < 0) settled_rss = rss;
             highest_rss = std::max(highest_rss, rss);
         }

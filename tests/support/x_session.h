@@ -1,89 +1,43 @@
-// A private X desktop for end-to-end tests: Xvfb on a free display with
-// icewm (no task bar), programs started on it, real input through XTEST
+// A private X desktop for the end-to-end tests and the window benchmarks:
+// Xvfb on a free display with one or more screens, a window manager of the
+// caller's choice, programs started on it, real input through XTEST
 // (xdotool), windows inspected with xprop/xwininfo and read off the screen.
 // Everything started here is stopped again, also when a test fails.
 #pragma once
 
-#include <sys/types.h>
-
-#include <chrono>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "image.h"
+#include "process.h"
+
+// Xlib's connection, declared here so that its macros stay out of the tests.
+struct _XDisplay;
+
 namespace flatfour::e2e {
 
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
-
-// Calls `done` every `interval` until it holds or `timeout` passes; whether
-// it held.
-bool PollUntil(const std::function<bool()>& done, milliseconds timeout,
-               milliseconds interval = milliseconds(20));
-
-// How a process ended.
-struct ExitStatus {
-    bool exited = false;  // by exit(): `code` holds its status
-    int code = 0;
-    int signal = 0;  // otherwise the signal that ended it
-    std::string Describe() const;
+enum class WindowManager {
+    kIcewm,    // places and focuses new windows, no task bar
+    kOpenbox,  // places new windows but gives them no focus
+    kTwm,      // default settings: the user places each new window by hand
+    kNone,
 };
 
-// A child process, with its stdout and stderr going to files. It dies with
-// the test process; the destructor kills what is still running.
-class Process {
-public:
-    Process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-            const std::string& output_prefix, int keep_fd = -1);
-    ~Process();
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
+const char* Name(WindowManager window_manager);
 
-    pid_t Pid() const { return pid_; }
-    // Its end, waiting at most `timeout`; nothing if it still runs.
-    std::optional<ExitStatus> Wait(milliseconds timeout);
-    bool Running();
-    void Signal(int signal_number);
-    // SIGTERM, then SIGKILL after `grace`; waits for the end.
-    void Stop(milliseconds grace = milliseconds(2000));
-    std::string Stdout() const;
-    std::string Stderr() const;
-
-private:
-    pid_t pid_ = -1;
-    std::optional<ExitStatus> status_;
-    std::string stdout_path_;
-    std::string stderr_path_;
-};
-
-// What a helper command printed and how it ended.
-struct CommandResult {
-    ExitStatus status;
-    std::string out;
-    std::string err;
-    bool Ok() const { return status.exited && status.code == 0; }
-};
-
-// A 24-bit picture, each pixel 0xRRGGBB, row by row.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t At(int x, int y) const
-    {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                      static_cast<std::size_t>(x)];
-    }
-    bool WritePpm(const std::string& path) const;  // for looking at a failure
+struct Screen {
+    int width = 1280;
+    int height = 1024;
+    int depth = 24;
 };
 
 struct XSessionOptions {
-    bool window_manager = true;
-    int screen_width = 1280;
-    int screen_height = 1024;
+    WindowManager window_manager = WindowManager::kIcewm;
+    // Screen 0, 1, ...: DISPLAY=:N.1 names the second.
+    std::vector<Screen> screens = {Screen{}};
 };
 
 class XSession {
@@ -93,16 +47,19 @@ public:
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    // ":N", the display picked by Xvfb.
+    // ":N", the display picked by Xvfb; with a screen, ":N.S".
     const std::string& Display() const { return display_; }
+    std::string Display(int screen) const { return display_ + "." + std::to_string(screen); }
     // A private directory for this session's files.
     const std::string& Directory() const { return directory_; }
-    // The environment of programs on this display.
-    std::vector<std::string> Environment() const;
+    // The environment of programs on this display (on `screen` of it).
+    std::vector<std::string> Environment(int screen = 0) const;
+    // The X server's process, to measure what it costs.
+    pid_t ServerPid() const { return server_->Pid(); }
 
     // Starts a program on this display.
     std::unique_ptr<Process> Launch(const std::vector<std::string>& argv,
-                                    const std::string& name = "app");
+                                    const std::string& name = "app", int screen = 0);
     // Runs a helper (xdotool, xprop, ...) to its end; throws when it does
     // not end within `timeout`.
     CommandResult Run(const std::vector<std::string>& argv,
@@ -130,6 +87,8 @@ public:
     void KillServer();
 
 private:
+    void StartWindowManager(WindowManager window_manager);
+
     std::string directory_;
     std::string display_;
     std::unique_ptr<Process> server_;
@@ -167,5 +126,21 @@ private:
     XSession& session_;
     std::string window_;
 };
+
+// A connection of its own to a display, closed when it goes; the server then
+// also destroys every window it made.
+struct CloseDisplay {
+    void operator()(_XDisplay* d) const;
+};
+using Connection = std::unique_ptr<_XDisplay, CloseDisplay>;
+
+// Throws when the display cannot be opened, unless `may_fail`.
+Connection OpenDisplay(const std::string& name, bool may_fail = false);
+
+// The `width` x `height` area at (x, y) of `drawable` as the server holds it,
+// read in one request; nothing when the server refuses (say, the window
+// has gone or the area lies off the screen). X errors are caught, not fatal.
+std::optional<Image> ReadArea(_XDisplay* display, unsigned long drawable, int x, int y, int width,
+                              int height);
 
 }  // namespace flatfour::e2e
