@@ -18,7 +18,8 @@ void LaunchNoSessionBus()
         if (stat((std::string(runtime) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode))
             return;
     }
-    // An address the library knows to mean "none": it fails at once.
+    // An address of no kind the library knows: it gives up at once, with
+    // neither a fork nor a socket.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 

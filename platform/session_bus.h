@@ -1,8 +1,8 @@
 // The user's D-Bus session bus, which SDL asks for as it starts (for input
 // methods and the screen saver; the program needs neither). Where none runs,
 // the D-Bus library would start one: it forks this process, with every
-// library SDL brings mapped, to run dbus-launch, which costs about as much as
-// everything else before the first frame is on screen.
+// library SDL brings mapped, to run dbus-launch, a tenth or more of the time
+// to the first frame on screen, for a bus on which nothing could serve SDL.
 #pragma once
 
 namespace flatfour {
