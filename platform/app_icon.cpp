@@ -54,4 +54,30 @@ std::vector<std::uint32_t> AppIcon(int size)
     return icon;
 }
 
+TwoColourIcon AppIconTwoColour(int size)
+{
+    TwoColourIcon icon;
+    icon.size = size;
+    const auto row = static_cast<std::size_t>((size + 7) / 8);
+    icon.dark.assign(row * static_cast<std::size_t>(size), 0);
+    icon.opaque.assign(row * static_cast<std::size_t>(size), 0);
+    const std::vector<std::uint32_t> colour = AppIcon(size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const std::uint32_t c = colour[static_cast<std::size_t>(y * size + x)];
+            if (c >> 24 == 0) continue;
+            const std::size_t byte =
+                static_cast<std::size_t>(y) * row + static_cast<std::size_t>(x / 8);
+            const auto bit = static_cast<unsigned char>(1u << (x % 8));
+            icon.opaque[byte] |= bit;
+            // Outline, title bar and shadow go dark; frame, buttons and the
+            // client area stay light, so the outline reads as in colour.
+            const std::uint32_t luma =
+                (299 * ((c >> 16) & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * (c & 0xFF)) / 1000;
+            if (luma <= 0x80) icon.dark[byte] |= bit;
+        }
+    }
+    return icon;
+}
+
 }  // namespace flatfour

@@ -1,30 +1,44 @@
 #include "close_signal.h"
 
+#include <unistd.h>
+
 #include <csignal>
+#include <initializer_list>
 
 namespace flatfour {
 
 namespace {
 
-volatile std::sig_atomic_t g_close_requested = 0;
-
-extern "C" void OnCloseSignal(int signal_number)
+// Nothing is ever saved, the X server destroys the window when the
+// connection goes, and the drawing surface's shared memory is already marked
+// for removal: ending on the spot loses nothing. It is also the only way
+// that always works, since an Xlib call waiting on a server grabbed by the
+// window manager never returns to look at a flag.
+extern "C" void EndAtOnce(int)
 {
-    g_close_requested = 1;
-    std::signal(signal_number, SIG_DFL);
+    _exit(0);
 }
 
 }  // namespace
 
-void CatchCloseSignals()
+void EndOnCloseSignals()
 {
-    std::signal(SIGTERM, OnCloseSignal);
-    std::signal(SIGINT, OnCloseSignal);
-}
-
-bool CloseRequested()
-{
-    return g_close_requested != 0;
+    struct sigaction action {};
+    action.sa_handler = EndAtOnce;
+    sigfillset(&action.sa_mask);
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction inherited {};
+        sigaction(signal_number, nullptr, &inherited);
+        if (signal_number != SIGTERM && inherited.sa_handler == SIG_IGN) continue;
+        sigaction(signal_number, &action, nullptr);
+    }
+    // A launcher may have left them blocked.
+    sigset_t close_signals;
+    sigemptyset(&close_signals);
+    sigaddset(&close_signals, SIGTERM);
+    sigaddset(&close_signals, SIGINT);
+    sigaddset(&close_signals, SIGHUP);
+    sigprocmask(SIG_UNBLOCK, &close_signals, nullptr);
 }
 
 }  // namespace flatfour

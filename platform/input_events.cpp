@@ -1,5 +1,7 @@
 #include "input_events.h"
 
+#include <cstdlib>
+
 #include "geometry.h"
 #include "key_mapping.h"
 #include "pointer_scale.h"
@@ -31,6 +33,11 @@ std::int16_t ShiftState(std::uint16_t modifiers)
 bool InClientArea(int x, int y)
 {
     return x >= 0 && y >= 0 && x < kClientWidth && y < kClientHeight;
+}
+
+bool InInnerArea(int x, int y)
+{
+    return x >= kBorder && y >= kBorder && x < kBorder + kInnerWidth && y < kBorder + kInnerHeight;
 }
 
 }  // namespace
@@ -65,23 +72,33 @@ void InputEvents::Deliver(const SDL_Event& event, std::uint16_t modifiers, FormE
     case SDL_MOUSEMOTION: {
         // A touch screen also moves the pointer; only the mouse steers.
         if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+        // Leaving the window without a button gives a last motion on the
+        // edge, which is not over the picture.
+        if (event.motion.state == 0 && !InInnerArea(event.motion.x, event.motion.y)) break;
         const ScalePoint p = PictureScale(event.motion.x, event.motion.y);
         float x = p.x;
         float y = p.y;
         form.Picture1_MouseMove(ButtonState(event.motion.state), ShiftState(modifiers), x, y);
         break;
     }
-    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONDOWN: {
         if (event.button.button != SDL_BUTTON_LEFT) break;
+        const Press press{event.button.timestamp, event.button.x, event.button.y};
+        const bool quick = last_press_ && press.time - last_press_->time < kDoubleClickMs &&
+                           std::abs(press.x - last_press_->x) <= kDoubleClickDistance &&
+                           std::abs(press.y - last_press_->y) <= kDoubleClickDistance;
+        quick_presses_ = quick ? quick_presses_ + 1 : 1;
+        last_press_ = press;
         // The second press of a double click raises DblClick at once; the
         // first press, like any single one, clicks when released.
-        if (event.button.clicks % 2 == 0) {
+        if (quick_presses_ % 2 == 0) {
             single_press_ = false;
             form.Picture1_DblClick();
         } else {
             single_press_ = true;
         }
         break;
+    }
     case SDL_MOUSEBUTTONUP:
         if (event.button.button != SDL_BUTTON_LEFT || !single_press_) break;
         single_press_ = false;

@@ -1,12 +1,12 @@
 #include "sdl_platform.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <future>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
-#include "close_signal.h"
 #include "error_report.h"
 #include "geometry.h"
 #include "pacing.h"
@@ -47,6 +47,10 @@ bool EventsQueued()
 {
     return SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
 }
+
+// How long a window on screen waits for the focus before it starts anyway:
+// window managers that focus new windows do so at once, others never do.
+constexpr std::chrono::milliseconds kFocusWait{100};
 
 }  // namespace
 
@@ -89,11 +93,9 @@ SdlPlatform::SdlPlatform()
         fail("cannot open the display: no X11 or Wayland display is available");
     }
     EndOnLostDisplay();
-    CatchCloseSignals();
+    StampButtonPressesWithXTime();
 
-    window_ =
-        SDL_CreateWindow(std::string(kCaption).c_str(), SDL_WINDOWPOS_UNDEFINED,
-                         SDL_WINDOWPOS_UNDEFINED, kClientWidth, kClientHeight, SDL_WINDOW_HIDDEN);
+    window_ = CreateDrawableWindow(std::string(kCaption).c_str(), kClientWidth, kClientHeight);
     if (window_ == nullptr) fail_sdl("cannot create the window");
     painter_ = std::make_unique<WindowPainter>(window_);
     SDL_Surface* surface = painter_->Surface();
@@ -122,12 +124,26 @@ SdlPlatform::~SdlPlatform()
 
 void SdlPlatform::Run(FormEvents& form)
 {
+    // The window becomes active when it first takes the focus or, under a
+    // window manager that gives new windows none, once it is on screen.
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> start_anyway;
     for (;;) {
-        CheckForSignal();
+        int wait_ms = -1;
+        if (start_anyway) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*start_anyway - Clock::now());
+            if (left.count() <= 0) break;
+            wait_ms = static_cast<int>(left.count());
+        }
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, 50) == 0) continue;
+        if (SDL_WaitEventTimeout(&event, wait_ms) == 0) continue;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
             break;
+        if (event.type == SDL_WINDOWEVENT && !start_anyway &&
+            (event.window.event == SDL_WINDOWEVENT_SHOWN ||
+             event.window.event == SDL_WINDOWEVENT_EXPOSED))
+            start_anyway = Clock::now() + kFocusWait;
         if (IsInput(event)) {
             early_.push_back(event);
         } else {
@@ -163,7 +179,6 @@ void SdlPlatform::ShowPicture(const PictureRef& picture)
 
 void SdlPlatform::RunPendingEvents()
 {
-    CheckForSignal();
     while (!early_.empty()) {
         const SDL_Event event = early_.front();
         early_.pop_front();
@@ -191,11 +206,6 @@ void SdlPlatform::Pause(std::int64_t iterations)
     WaitIterations(iterations);
 }
 
-void SdlPlatform::CheckForSignal()
-{
-    if (CloseRequested()) EndProgram();
-}
-
 void SdlPlatform::Handle(const SDL_Event& event)
 {
     switch (event.type) {
@@ -203,7 +213,12 @@ void SdlPlatform::Handle(const SDL_Event& event)
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: EndProgram();
-        case SDL_WINDOWEVENT_SIZE_CHANGED: painter_->Resized(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            painter_->Resized();
+            if (event.window.data1 != kClientWidth || event.window.data2 != kClientHeight)
+                KeepWindowSize(window_, kClientWidth, kClientHeight);
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED: KeepWindowSize(window_, kClientWidth, kClientHeight); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED: painter_->Exposed(); break;

@@ -25,7 +25,8 @@ public:
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
-    // Waits until the window first becomes active, then raises Activate on
+    // Waits until the window first becomes active (or is on screen without
+    // the focus for a moment), then raises Activate on
     // `form`, which never returns; exceptions from it go to the error
     // report. Input that comes before waits for the first event pass.
     [[noreturn]] void Run(FormEvents& form);
@@ -39,7 +40,6 @@ public:
 private:
     // Handles one event, before (form_ null) or after activation.
     void Handle(const SDL_Event& event);
-    void CheckForSignal();
 
     FrameTable frames_;
     SDL_Window* window_ = nullptr;

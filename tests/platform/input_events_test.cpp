@@ -59,25 +59,28 @@ SDL_Event Motion(int x, int y, std::uint32_t buttons = 0, std::uint32_t which = 
     return e;
 }
 
-SDL_Event Button(bool down, int x, int y, std::uint8_t clicks = 1,
+// `ms`: when the button went down or up, as the X server timed it. SDL's own
+// count of clicks is left at 1: it counts by when the events were read.
+SDL_Event Button(bool down, int x, int y, std::uint32_t ms = 0,
                  std::uint8_t button = SDL_BUTTON_LEFT)
 {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.timestamp = ms;
     e.button.button = button;
-    e.button.clicks = clicks;
+    e.button.clicks = 1;
     e.button.x = x;
     e.button.y = y;
     return e;
 }
 
-SDL_Event Press(int x, int y, std::uint8_t clicks = 1)
+SDL_Event Press(int x, int y, std::uint32_t ms = 0)
 {
-    return Button(true, x, y, clicks);
+    return Button(true, x, y, ms);
 }
-SDL_Event Release(int x, int y, std::uint8_t clicks = 1)
+SDL_Event Release(int x, int y, std::uint32_t ms = 0)
 {
-    return Button(false, x, y, clicks);
+    return Button(false, x, y, ms);
 }
 
 std::string Move(std::int16_t button, std::int16_t shift, int client_x, int client_y)
@@ -111,6 +114,18 @@ TEST(InputEvents, EachSequenceRaisesItsHandlers)
         {"motion outside while a button is held",
          {Motion(-40, 900, SDL_BUTTON_LMASK)},
          {Move(1, 0, -40, 900)}},
+        {"motion on the edge while a button is held",
+         {Motion(1, 1, SDL_BUTTON_RMASK)},
+         {Move(2, 0, 1, 1)}},
+        {"leaving without a button: the last motion, on the edge, moves nothing",
+         {Motion(5, 300), Motion(1, 300), Motion(0, 301)},
+         {Move(0, 0, 5, 300)}},
+        {"no motion on the top or right edge without a button",
+         {Motion(500, 1), Motion(kClientWidth - 2, 300), Motion(kClientWidth - 1, 300)},
+         {}},
+        {"the inner area's last visible pixel moves",
+         {Motion(kBorder + kInnerWidth - 1, kClientHeight - 1)},
+         {Move(0, 0, kBorder + kInnerWidth - 1, kClientHeight - 1)}},
         {"a touch screen's motion steers nothing", {Motion(100, 100, 0, SDL_TOUCH_MOUSEID)}, {}},
         {"a single click raises Click on release", {Press(10, 10), Release(10, 10)}, {"Click"}},
         {"no Click before the release", {Press(10, 10)}, {}},
@@ -122,17 +137,37 @@ TEST(InputEvents, EachSequenceRaisesItsHandlers)
          {Press(10, 10), Release(kClientWidth - 1, kClientHeight - 1)},
          {"Click"}},
         {"the second press of a double click raises DblClick at once",
-         {Press(10, 10), Release(10, 10), Press(10, 10, 2)},
+         {Press(10, 10, 1000), Release(10, 10, 1080), Press(10, 10, 1160)},
          {"Click", "DblClick"}},
         {"the release after a double click clicks nothing",
-         {Press(10, 10), Release(10, 10), Press(10, 10, 2), Release(10, 10, 2)},
+         {Press(10, 10, 1000), Release(10, 10, 1080), Press(10, 10, 1160), Release(10, 10, 1240)},
          {"Click", "DblClick"}},
-        {"a third press starts a single click again",
-         {Press(10, 10, 3), Release(10, 10, 3)},
-         {"Click"}},
+        {"a third quick press starts a single click again",
+         {Press(10, 10, 1000), Release(10, 10, 1050), Press(10, 10, 1100), Release(10, 10, 1150),
+          Press(10, 10, 1200), Release(10, 10, 1250)},
+         {"Click", "DblClick", "Click"}},
+        {"presses 499 ms apart make a double click",
+         {Press(10, 10, 1000), Release(10, 10, 1050), Press(10, 10, 1499)},
+         {"Click", "DblClick"}},
+        {"presses 500 ms apart are two clicks, though read in one pass",
+         {Press(10, 10, 1000), Release(10, 10, 1050), Press(10, 10, 1500), Release(10, 10, 1550)},
+         {"Click", "Click"}},
+        {"a double click across the wrap of the server's clock",
+         {Press(10, 10, 0xFFFFFF00u), Release(10, 10, 0xFFFFFF50u), Press(10, 10, 0x40)},
+         {"Click", "DblClick"}},
+        {"presses 32 px apart on each axis make a double click",
+         {Press(10, 10, 1000), Release(10, 10, 1050), Press(42, 42, 1100)},
+         {"Click", "DblClick"}},
+        {"presses 33 px apart are two clicks",
+         {Press(10, 10, 1000), Release(10, 10, 1050), Press(43, 10, 1100), Release(43, 10, 1150)},
+         {"Click", "Click"}},
+        {"a right press between two left ones leaves the double click",
+         {Press(10, 10, 1000), Release(10, 10, 1050), Button(true, 10, 10, 1100, SDL_BUTTON_RIGHT),
+          Press(10, 10, 1200)},
+         {"Click", "DblClick"}},
         {"a release with no press before it", {Release(10, 10)}, {}},
         {"the right button clicks nothing",
-         {Button(true, 10, 10, 1, SDL_BUTTON_RIGHT), Button(false, 10, 10, 1, SDL_BUTTON_RIGHT)},
+         {Button(true, 10, 10, 0, SDL_BUTTON_RIGHT), Button(false, 10, 10, 0, SDL_BUTTON_RIGHT)},
          {}},
         {"keys between press and release keep their order",
          {Press(10, 10), Text(" "), Release(10, 10)},
