@@ -4,7 +4,7 @@
 RUN_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libturbojpeg0-dev
               libjpeg62-turbo-dev libx11-dev)
 TEST_PACKAGES=(libgtest-dev xvfb xauth icewm openbox twm xdotool x11-utils povray
-               povray-includes)
+               povray-includes libxext-dev)
 
 # Installs those of the named packages that are missing, with apt-get (as
 # root, or via sudo).

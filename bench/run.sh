@@ -12,11 +12,13 @@ source .ci/packages.sh
 install_missing "${RUN_PACKAGES[@]}" libgtest-dev xvfb xauth icewm xdotool x11-utils feh
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench --target flatfour bench_pause bench_decode bench_tick bench_window >/dev/null
+cmake --build build-bench --target flatfour bench_pause bench_decode bench_tick bench_window \
+    bench_floor_viewer >/dev/null
 
 echo "flatfour benchmarks: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(date -u '+%Y-%m-%d %H:%M UTC')"
 printf '%-46s %12s %12s %12s  %-6s %s\n' figure median min max unit "comparison, target"
-build-bench/bench/bench_window first-frame build-bench/flatfour frame_set/frame01.jpg "$RUNS"
+build-bench/bench/bench_window first-frame build-bench/flatfour frame_set/frame01.jpg "$RUNS" \
+    build-bench/bench/bench_floor_viewer
 build-bench/bench/bench_decode
 build-bench/bench/bench_window running build-bench/flatfour frame_set/frame01.jpg "$(( (RUNS + 1) / 2 ))"
 build-bench/bench/bench_tick

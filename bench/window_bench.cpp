@@ -1,9 +1,10 @@
 // The viewer seen from outside, on a private X desktop of its own (Xvfb and
 // icewm): how soon its first frame is on screen, against feh showing the same
-// picture, and what it costs the machine while it plays and while it stands
-// still.
+// picture and against the floor viewer beside this file, with the page faults
+// each has taken by then; and what it costs the machine while it plays and
+// while it stands still.
 //
-//   bench_window first-frame FLATFOUR FRAME01.JPG RUNS
+//   bench_window first-frame FLATFOUR FRAME01.JPG RUNS FLOOR-VIEWER
 //   bench_window running FLATFOUR FRAME01.JPG RUNS
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "bench_stats.h"
+#include "page_faults.h"
 #include "x_probe.h"
 #include "x_session.h"
 
@@ -30,13 +32,26 @@ constexpr int kVisibleHeight = 734;
 
 const std::vector<std::pair<int, int>> kOffsets = {{2, 2}, {0, 0}};
 
-// Milliseconds from starting `args` to `probe` finding the picture on screen.
-double TimeToPicture(XSession& session, XProbe& probe, const std::vector<std::string>& args)
+// Viewers' start-ups as seen from outside: milliseconds from starting one
+// to its picture on screen, and the page faults it had taken by then.
+struct StartUps {
+    std::vector<double> ms, minor, major;
+
+    std::string Faults() const
+    {
+        return Format("page faults %.0f minor, %.0f major", Summarise(minor).median,
+                      Summarise(major).median);
+    }
+};
+
+void TimeToPicture(XSession& session, XProbe& probe, const std::vector<std::string>& args,
+                   StartUps* into = nullptr)
 {
     const Clock::time_point start = Clock::now();
     const auto process = session.Launch(args, "viewer");
     const bool seen = PollUntil([&] { return probe.Find(kOffsets).has_value(); }, 15s, 500us);
     const double ms = MicrosecondsSince(start) / 1000;
+    const PageFaults faults = ProcessPageFaults(process->Pid());
     process->Stop(3000ms);
     // Wait for the window to go, so the next run starts on an empty screen.
     PollUntil([&] { return !probe.Find(kOffsets).has_value(); }, 5s, 5ms);
@@ -44,10 +59,15 @@ double TimeToPicture(XSession& session, XProbe& probe, const std::vector<std::st
         std::fprintf(stderr, "%s never showed the picture\n", args[0].c_str());
         std::exit(1);
     }
-    return ms;
+    if (into != nullptr) {
+        into->ms.push_back(ms);
+        into->minor.push_back(faults.minor);
+        into->major.push_back(faults.major);
+    }
 }
 
-int FirstFrame(const std::string& flatfour, const std::string& frame01, int runs)
+int FirstFrame(const std::string& flatfour, const std::string& frame01, int runs,
+               const std::string& floor_viewer)
 {
     XSession session;
     const Image picture = flatfour::e2e::DecodeJpegFile(frame01);
@@ -56,20 +76,25 @@ int FirstFrame(const std::string& flatfour, const std::string& frame01, int runs
         std::fprintf(stderr, "the picture is on screen before anything started\n");
         return 1;
     }
-    const std::vector<std::string> feh = {"feh", "--no-menus", frame01};
-    TimeToPicture(session, probe, {flatfour});  // warm the file cache for both
-    TimeToPicture(session, probe, feh);
-    std::vector<double> ours, theirs;
+    const std::vector<std::vector<std::string>> viewers = {
+        {flatfour}, {"feh", "--no-menus", frame01}, {floor_viewer, frame01}};
+    for (const auto& viewer : viewers) TimeToPicture(session, probe, viewer);  // warm the caches
+    std::vector<StartUps> seen(viewers.size());
     for (int r = 0; r < runs; ++r) {
-        ours.push_back(TimeToPicture(session, probe, {flatfour}));
-        theirs.push_back(TimeToPicture(session, probe, feh));
+        for (std::size_t v = 0; v < viewers.size(); ++v)
+            TimeToPicture(session, probe, viewers[v], &seen[v]);
     }
-    const Summary a = Summarise(ours);
-    const Summary b = Summarise(theirs);
-    PrintRow("first frame on screen, flatfour", a, "ms",
-             Format("ratio to feh %.2f; target <= 1: ", a.median / b.median) +
-                 Verdict(a.median <= b.median));
-    PrintRow("first frame on screen, feh frame01.jpg", b, "ms");
+    const Summary ours = Summarise(seen[0].ms);
+    const Summary feh = Summarise(seen[1].ms);
+    const Summary floor = Summarise(seen[2].ms);
+    PrintRow("first frame on screen, flatfour", ours, "ms",
+             Format("ratio to feh %.2f; target <= 1: ", ours.median / feh.median) +
+                 Verdict(ours.median <= feh.median) +
+                 Format("; ratio to floor %.2f, aim <= 1.5: ", ours.median / floor.median) +
+                 Verdict(ours.median <= 1.5 * floor.median) + "; " + seen[0].Faults());
+    PrintRow("first frame on screen, feh frame01.jpg", feh, "ms", seen[1].Faults());
+    PrintRow("first frame on screen, floor viewer", floor, "ms",
+             "Xlib + MIT-SHM + TurboJPEG; " + seen[2].Faults());
     return 0;
 }
 
@@ -145,12 +170,12 @@ int Running(const std::string& flatfour, const std::string& frame01, int runs)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() >= 4 && args[0] == "first-frame")
-        return FirstFrame(args[1], args[2], std::atoi(args[3].c_str()));
+    if (args.size() >= 5 && args[0] == "first-frame")
+        return FirstFrame(args[1], args[2], std::atoi(args[3].c_str()), args[4]);
     if (args.size() >= 4 && args[0] == "running")
         return Running(args[1], args[2], std::atoi(args[3].c_str()));
     std::fprintf(stderr,
-                 "usage: bench_window first-frame FLATFOUR FRAME01.JPG RUNS\n"
+                 "usage: bench_window first-frame FLATFOUR FRAME01.JPG RUNS FLOOR-VIEWER\n"
                  "       bench_window running FLATFOUR FRAME01.JPG RUNS\n");
     return 2;
 }

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -44,10 +45,6 @@ struct Decompressor {
 {
     throw std::runtime_error(std::string("JPEG ") + step + " failed: " + tjGetErrorStr2(d.handle));
 }
-
-}  // namespace
-
-namespace {
 
 struct JpegHeader {
     int width = 0;
@@ -99,14 +96,26 @@ std::shared_ptr<const DecodedPicture> DecodeJpeg(std::span<const std::uint8_t> j
     return std::make_shared<const DecodedPicture>(h.width, h.height, std::move(pixels));
 }
 
-// Room for the 24 decoded frames, taken from the system in one piece.
+// Room for the 24 decoded frames, taken from the system in one piece. On
+// some machines, virtual ones above all, the first touch of each fresh page
+// costs about as much as decoding into it; so the block starts on a 2 MiB
+// boundary and asks for pages of that size, one fault for 512 small ones.
+// Where the system offers none, small pages serve as before.
 class FrameTable::Memory {
 public:
     Memory()
-        : base_(static_cast<std::uint8_t*>(
-              mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)))
     {
-        if (base_ == MAP_FAILED) throw std::bad_alloc();
+        // Room to round the start up to a large page; the slack goes back.
+        void* raw = mmap(nullptr, kBytes + kLargePage, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) throw std::bad_alloc();
+        const auto start = reinterpret_cast<std::uintptr_t>(raw);
+        const std::uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
+        if (aligned > start) munmap(raw, aligned - start);
+        if (start + kLargePage > aligned)
+            munmap(reinterpret_cast<void*>(aligned + kBytes), start + kLargePage - aligned);
+        base_ = reinterpret_cast<std::uint8_t*>(aligned);
+        madvise(base_, kBytes, MADV_HUGEPAGE);
     }
     ~Memory() { munmap(base_, kBytes); }
     Memory(const Memory&) = delete;
@@ -123,8 +132,11 @@ public:
     bool Prepare(int f) const { return madvise(Frame(f), kFrameBytes, MADV_POPULATE_WRITE) == 0; }
 
 private:
+    static constexpr std::size_t kLargePage = std::size_t{2} << 20;
+    // A whole number of large pages.
     static constexpr std::size_t kBytes = kFrameCount * kFrameBytes;
-    std::uint8_t* base_;
+    static_assert(kBytes % kLargePage == 0);
+    std::uint8_t* base_ = nullptr;
 };
 
 FrameTable::FrameTable() : FrameTable(Source(FrameJpeg)) {}
@@ -140,14 +152,15 @@ std::shared_ptr<const DecodedPicture> FrameTable::Frame(int f)
     auto& slot = frames_[static_cast<std::size_t>(f - 1)];
     if (slot) return slot;
 
-    // The first touch of fresh memory costs about as much as the decoding
-    // itself. The first frame is wanted alone and at once; the others come
-    // as a run, so from the second on, another thread readies the memory of
-    // the frames ahead of the decoder.
+    // Even in large pages, the first touch of memory that the system has
+    // not used lately can cost more than the decoding. The first frame is
+    // wanted alone and at once; the others come as a run, so from the second
+    // on, another thread readies the memory of the frames ahead of the
+    // decoder. It owns a share of the memory, so it may outlive the table.
     const bool first =
         std::none_of(frames_.begin(), frames_.end(), [](const auto& p) { return p; });
     if (!first && !preparing_.joinable()) {
-        preparing_ = std::jthread([memory = memory_.get(), f](std::stop_token stop) {
+        preparing_ = std::jthread([memory = memory_, f](std::stop_token stop) {
             for (int i = 0; i < kFrameCount && !stop.stop_requested(); ++i) {
                 if (!memory->Prepare((f - 1 + i) % kFrameCount + 1)) break;
             }

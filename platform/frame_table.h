@@ -48,9 +48,12 @@ public:
     FrameTable();
     explicit FrameTable(Source source);
 
-    // Frame f (1 ... 24), decoded on the first request. Throws
-    // std::out_of_range for another f, std::runtime_error when the frame
-    // does not decode to a 1024 x 768 picture.
+    // Frame f (1 ... 24), decoded on the first request. The first request
+    // after another frame has been decoded starts a thread that readies the
+    // memory of the frames still to come, ahead of the decoder; it ends when
+    // it is through or when the table goes. Throws std::out_of_range for
+    // another f, std::runtime_error when the frame does not decode to a
+    // 1024 x 768 picture.
     std::shared_ptr<const DecodedPicture> Frame(int f);
 
     bool IsDecoded(int f) const;
@@ -60,7 +63,8 @@ private:
 
     Source source_;
     std::array<std::shared_ptr<const DecodedPicture>, kFrameCount> frames_;
-    // One block for all the pictures, in frame order.
+    // One block for all the pictures, in frame order; each picture and the
+    // thread below hold a share of it.
     std::shared_ptr<Memory> memory_;
     // Readies the block's pages for the decoder; see Frame().
     std::jthread preparing_;

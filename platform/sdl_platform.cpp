@@ -10,6 +10,7 @@
 #include "error_report.h"
 #include "geometry.h"
 #include "pacing.h"
+#include "session_bus.h"
 #include "x11_window.h"
 
 namespace flatfour {
@@ -63,6 +64,7 @@ SdlPlatform::SdlPlatform()
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
+    LaunchNoSessionBus();
     // The environment keeps the plain locale until the decoder below is
     // done, so that no thread reads it while it changes.
     const PlainLocale plain;

@@ -15,13 +15,11 @@
 #include <jpeglib.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "ppm.h"
 
 namespace {
 
@@ -29,44 +27,8 @@ constexpr int kViewWidth = 512;
 constexpr int kWidth = 2 * kViewWidth;
 constexpr int kHeight = 768;
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-// Binary PPM with 8-bit samples, as POV-Ray writes it (comments included).
-Image ReadPpm(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + path);
-    const std::string data{std::istreambuf_iterator<char>(in), {}};
-    std::size_t at = 0;
-    auto token = [&]() {
-        for (;;) {
-            while (at < data.size() && std::isspace(static_cast<unsigned char>(data[at]))) ++at;
-            if (at < data.size() && data[at] == '#') {
-                while (at < data.size() && data[at] != '\n') ++at;
-                continue;
-            }
-            break;
-        }
-        const std::size_t start = at;
-        while (at < data.size() && !std::isspace(static_cast<unsigned char>(data[at]))) ++at;
-        return data.substr(start, at - start);
-    };
-    if (token() != "P6") throw std::runtime_error(path + ": not a binary PPM");
-    Image img;
-    img.width = std::stoi(token());
-    img.height = std::stoi(token());
-    if (std::stoi(token()) != 255) throw std::runtime_error(path + ": not 8-bit");
-    ++at;  // the single white-space byte before the samples
-    const auto bytes =
-        static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 3;
-    if (data.size() < at + bytes) throw std::runtime_error(path + ": truncated");
-    img.rgb.assign(data.begin() + static_cast<std::ptrdiff_t>(at),
-                   data.begin() + static_cast<std::ptrdiff_t>(at + bytes));
-    return img;
-}
+using flatfour::tools::Image;
+using flatfour::tools::ReadPpm;
 
 std::vector<unsigned char> Compose(const Image& leftHalf, const Image& rightHalf)
 {

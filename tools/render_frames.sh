@@ -31,7 +31,7 @@ mkdir -p "$work/home/.povray/3.7"
 
 render_view() {  # frame eye(1 right, -1 left) output
     HOME="$work/home" povray -D -GA +L"$root/tools/scene" +I"$root/tools/scene/engine.pov" \
-        +O"$3" +FP +W512 +H768 +A0.2 +AM2 +R3 +WT2 \
+        +O"$3" +FP +W512 +H768 +A0.3 +AM2 +R2 +WT2 \
         Declare=FRAME="$1" Declare=EYE="$2" 2>"$3.log" ||
         { echo "povray failed for frame $1 eye $2:" >&2; tail -c 2000 "$3.log" >&2; return 1; }
 }

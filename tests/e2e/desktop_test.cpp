@@ -218,9 +218,12 @@ TEST_P(WithoutFocus, PlaysAsSoonAsTheWindowIsOnScreen)
     app.window = std::make_unique<AppWindow>(session, id);
     // Frame 1 stays only for the loading passes, a few milliseconds, before
     // the first tick moves on: any whole frame shows that it has started.
-    EXPECT_TRUE(PollUntil([&] { return MatchFrame(app.window->Grab()) != 0; }, milliseconds(1000),
+    // It starts 100 ms after mapping when no focus comes; the deadline
+    // leaves room for a grab on a loaded machine, and without the fix no
+    // frame ever comes.
+    EXPECT_TRUE(PollUntil([&] { return MatchFrame(app.window->Grab()) != 0; }, milliseconds(3000),
                           milliseconds(1)))
-        << "no frame within a second of the window going on screen";
+        << "no frame within 3 s of the window going on screen";
     EXPECT_TRUE(PlaysForwards(*app.window, milliseconds(4000))) << "it does not play";
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -187,6 +188,33 @@ TEST(FramePictures, BackgroundAndTheBandBetweenTheViewsAreBlack)
     }
 }
 
+// Share of the drawn pixels within rows [top, bottom) of the right eye's
+// view whose brightest channel is near white.
+double HighlightShare(const Picture& p, int top, int bottom)
+{
+    constexpr int kNearWhite = 235;
+    int drawn = 0, bright = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, kH); ++y)
+        for (int x = 0; x < kHalf; ++x) {
+            drawn += p.At(x, y) > kInk;
+            bright += p.At(x, y) >= kNearWhite;
+        }
+    return drawn == 0 ? 0 : static_cast<double>(bright) / drawn;
+}
+
+TEST(FramePictures, EveryFrameShowsHighlights)
+{
+    for (int f = 1; f <= 24; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const Picture& p = Frame(f);
+        // Across the whole drawing, and on the two upper pistons, which take
+        // up the drawing's first 110 rows: their copper reflects too.
+        EXPECT_GE(HighlightShare(p, 0, kH), 0.005);
+        const int top = static_cast<int>(VerticalEdges(p, 0).top);
+        EXPECT_GE(HighlightShare(p, top, top + 110), 0.01);
+    }
+}
+
 // Best horizontal match, by the sum of absolute differences, of a small
 // patch of the left half in the right half, `dy` rows lower there.
 struct Match {
@@ -270,8 +298,14 @@ TEST(FrameStereo, PointsLieOnTheSameRowInBothHalves)
 }
 
 // Where the front disc's face centre and the farther lower piston (at the
-// bottom of its travel, frame 1) lie in the right eye's view.
-constexpr int kFaceX = 180, kFaceY = 487;
+// bottom of its travel, frame 1) lie in the right eye's view, and how one
+// unit along the faces of the disc and the second wheel (x to the right, y
+// up, as the layout tool prints them) shows there.
+constexpr double kFaceCol = 178.9, kFaceRow = 498.0;
+constexpr double kFaceXCol = 45.1, kFaceXRow = 25.3, kFaceYCol = -3.6, kFaceYRow = -69.4;
+constexpr double kWheelCol = 116.3, kWheelRow = 331.3;
+constexpr double kWheelXCol = 42.0, kWheelXRow = 20.5, kWheelYCol = -4.3, kWheelYRow = -69.1;
+constexpr int kFaceX = static_cast<int>(kFaceCol + 0.5), kFaceY = static_cast<int>(kFaceRow + 0.5);
 constexpr int kFarPistonX0 = 200, kFarPistonX1 = 252, kFarPistonY0 = 592, kFarPistonY1 = 640;
 
 TEST(FrameStereo, DisparityGrowsFromTheFarthestPartsToTheFrontDisc)
@@ -348,5 +382,96 @@ TEST(FrameLoop, EveryStepIsAlikeAndNoPositionRepeats)
             EXPECT_GT(changed, 400) << "frames " << a << " and " << b;
         }
 }
+
+// A turning face as the right eye's view shows it: its centre, the pixels
+// that one unit along the face's own x and y axes (x to the right, y up,
+// looking at the face) take, and the ring on it that holds the marks that
+// show its turn (the disc's recesses, the wheel's bosses).
+struct TurningFace {
+    const char* name;
+    double col, row;
+    double x_col, x_row, y_col, y_row;
+    double ring_inner, ring_outer;  // in the face's units
+    double turn;                    // degrees a frame; positive turns from x towards y
+};
+
+// CTest and failure messages name a case by its face, not by its bytes.
+void PrintTo(const TurningFace& face, std::ostream* os)
+{
+    *os << face.name;
+}
+
+// Brightest channel at a point between pixel centres.
+double Sample(const Picture& p, double col, double row)
+{
+    const int x = static_cast<int>(std::floor(col)), y = static_cast<int>(std::floor(row));
+    const double u = col - x, v = row - y;
+    return (1 - v) * ((1 - u) * p.At(x, y) + u * p.At(x + 1, y)) +
+           v * ((1 - u) * p.At(x, y + 1) + u * p.At(x + 1, y + 1));
+}
+
+// The face's ring unrolled: the mean brightness across the ring at each
+// whole degree, counted from the face's x axis towards its y axis.
+std::array<double, 360> Unroll(const Picture& p, const TurningFace& face)
+{
+    std::array<double, 360> ring{};
+    constexpr int kRadii = 6;
+    for (std::size_t a = 0; a < ring.size(); ++a) {
+        const double phi = static_cast<double>(a) * std::numbers::pi / 180.0;
+        for (int i = 0; i < kRadii; ++i) {
+            const double r =
+                face.ring_inner + (face.ring_outer - face.ring_inner) * i / (kRadii - 1.0);
+            const double fx = r * std::cos(phi), fy = r * std::sin(phi);
+            ring[a] += Sample(p, face.col + fx * face.x_col + fy * face.y_col,
+                              face.row + fx * face.x_row + fy * face.y_row) /
+                       kRadii;
+        }
+    }
+    return ring;
+}
+
+// The turn, in whole degrees within half a mark's spacing, that best carries
+// one picture's ring onto the other's.
+int Turn(const Picture& from, const Picture& to, const TurningFace& face)
+{
+    const auto a = Unroll(from, face), b = Unroll(to, face);
+    int best = 0;
+    double least = 1e18;
+    for (int s = -22; s <= 22; ++s) {
+        double d = 0;
+        for (int phi = 0; phi < 360; ++phi)
+            d += std::abs(b[static_cast<std::size_t>(phi)] -
+                          a[static_cast<std::size_t>((phi - s + 360) % 360)]);
+        if (d < least) least = d, best = s;
+    }
+    return best;
+}
+
+class FrameTurn : public testing::TestWithParam<TurningFace> {};
+
+// Every step, the one from frame 24 to frame 1 included, turns the face by
+// 15 degrees its own way; a set shown backwards turns each the other way.
+TEST_P(FrameTurn, EachStepTurnsTheFaceItsWay)
+{
+    const TurningFace& face = GetParam();
+    // The face's x axis runs to the right on the screen and its y axis up,
+    // so a turn from x towards y is anticlockwise as seen.
+    ASSERT_LT(face.x_col * face.y_row - face.x_row * face.y_col, 0);
+    for (int f = 1; f <= 24; ++f)
+        EXPECT_NEAR(Turn(Frame(f), Frame(f % 24 + 1), face), face.turn, 3)
+            << "step from frame " << f << " to " << f % 24 + 1;
+}
+
+// From the layout: the front disc's face and its recesses 0.88 out, and the
+// second wheel's face and its bosses 0.84 out.
+INSTANTIATE_TEST_SUITE_P(
+    Faces, FrameTurn,
+    testing::Values(TurningFace{"CrankshaftClockwise", kFaceCol, kFaceRow, kFaceXCol, kFaceXRow,
+                                kFaceYCol, kFaceYRow, 0.72, 1.04, -15},
+                    TurningFace{"SecondWheelAnticlockwise", kWheelCol, kWheelRow, kWheelXCol,
+                                kWheelXRow, kWheelYCol, kWheelYRow, 0.70, 0.98, 15}),
+    [](const testing::TestParamInfo<TurningFace>& case_info) {
+        return std::string(case_info.param.name);
+    });
 
 }  // namespace

@@ -75,6 +75,22 @@ TEST(FrameTable, PicturesOutliveTheTable)
     EXPECT_EQ(std::memcmp(last->Pixels(), expected->Pixels(), 1024 * 768 * 4), 0);
 }
 
+// The second request starts the thread that readies memory ahead of the
+// decoder; the table going at once must neither wait for nor upset it.
+TEST(FrameTable, ATableThatGoesWhileItsMemoryIsReadiedLeavesItsPicturesWhole)
+{
+    for (int round = 0; round < 5; ++round) {
+        std::shared_ptr<const DecodedPicture> second;
+        {
+            FrameTable table;
+            table.Frame(1);
+            second = table.Frame(2);
+        }
+        const auto expected = DecodeJpeg(FrameJpeg(2));
+        EXPECT_EQ(std::memcmp(second->Pixels(), expected->Pixels(), 1024 * 768 * 4), 0);
+    }
+}
+
 TEST(FrameTable, NumbersOutsideOneToTwentyFourAreErrors)
 {
     FrameTable table;

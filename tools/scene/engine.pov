@@ -10,15 +10,28 @@
 
 #ifndef (FRAME) #declare FRAME = 1; #end
 #ifndef (EYE) #declare EYE = 1; #end
+// Declare=CHECK=1 renders, instead of the picture, where any two solids
+// share volume (see the end of this file); as an animation, frame_number
+// chooses the pose and the direction of view.
+#ifndef (CHECK) #declare CHECK = 0; #end
+#if (CHECK)
+  #declare FRAME = mod(frame_number - 1, 24) + 1;
+  #declare CheckView = div(frame_number - 1, 24);
+#end
+// In the check every solid is bare, so that the pair's colour shows.
+#macro Paint(T)
+  #if (!CHECK) texture { T } #end
+#end
 
-global_settings { assumed_gamma 1.0 max_trace_level 12 }
+global_settings { assumed_gamma 1.0 max_trace_level 6 }
 background { rgb 0 }
 
 // Crank angle, clockwise as seen facing the front disc.  A positive POV-Ray
 // rotation about +z turns anticlockwise for a viewer in front, hence -Theta.
 #declare Theta = (FRAME - 1) * 15;
 
-#if (EYE > 0)
+#if (CHECK)
+#elseif (EYE > 0)
 camera { perspective location RightEyeLocation right RightEyeRight up RightEyeUp
          direction RightEyeDirection }
 #else
@@ -26,40 +39,81 @@ camera { perspective location LeftEyeLocation right LeftEyeRight up LeftEyeUp
          direction LeftEyeDirection }
 #end
 
-light_source { <14, 22, -16> rgb 1.05 }
-light_source { <-18, 8, -12> rgb 0.35 shadowless }
-light_source { <-6, 14, 22> rgb 0.45 shadowless }
+// Lit as a product shot: a broad key light high on the left, well off the
+// line of sight, whose soft shadows fall where the viewer sees them; a weak
+// fill from the camera's side; and two rim lights from behind that pick the
+// parts' edges out of the black.  The area light samples a fixed grid (no
+// jitter), so every render gives the same pixels.
+#if (!CHECK)
+light_source { <-13, 19, -9> rgb 1.25
+               area_light 2.4 * x, 2.4 * z, 3, 3 adaptive 0 circular orient }
+light_source { <20, 6, -16> rgb 0.22 shadowless }
+light_source { <6, 14, 24> rgb <0.85, 0.88, 0.95> shadowless }
+light_source { <-16, 3, 18> rgb <0.55, 0.55, 0.6> shadowless }
+// What the metals reflect: two bright soft boxes and a dim dome, none of
+// them seen by the camera itself (its rays all run downwards and away from
+// them), so the background stays black.
+#declare SoftBox = texture { pigment { rgb 1 } finish { ambient 0 diffuse 0 emission 5 } }
+box { <-1, -1, -0.01>, <1, 1, 0.01> scale <7, 4, 1> rotate <-70, 0, 0> translate <-6, 22, -4>
+      texture { SoftBox } no_image no_shadow }
+box { <-1, -1, -0.01>, <1, 1, 0.01> scale <5, 3, 1> rotate <20, -50, 0> translate <18, 17, -20>
+      texture { SoftBox } no_image no_shadow }
+box { <-1, -1, -0.01>, <1, 1, 0.01> scale <3, 10, 1> rotate <0, -80, 0> translate <-24, -4, 4>
+      texture { SoftBox } no_image no_shadow }
+box { <-1, -1, -0.01>, <1, 1, 0.01> scale <8, 10, 1> rotate <0, 30, 0> translate <10, -6, 26>
+      texture { SoftBox } no_image no_shadow }
+box { <-1, -1, -0.01>, <1, 1, 0.01> scale <6, 3, 1> rotate <30, 35, 0> translate <-16, -12, -20>
+      texture { SoftBox finish { emission 2 } } no_image no_shadow }
+sphere { 0, 60 hollow no_image no_shadow
+         texture { pigment { gradient y colour_map { [0 rgb 0] [0.5 rgb 0.05] [1 rgb 0.3] }
+                             scale 120 translate -60 * y }
+                   finish { ambient 0 diffuse 0 emission 1 } } }
+#end
 
 // ---------------------------------------------------------------- materials
+// A colour given as 8-bit sRGB, in the scene's linear light.
+#macro Srgb(R, G, B)
+  #local F = function(C) { select(C / 255 - 0.04045, C / 255 / 12.92,
+                                  pow((C / 255 + 0.055) / 1.055, 2.4)) }
+  rgb <F(R), F(G), F(B)>
+#end
 #declare Khaki = texture {
-  pigment { rgb <0.78, 0.70, 0.46> }
-  finish { ambient 0.05 diffuse 0.72 specular 0.55 roughness 0.012 metallic 0.25
-           reflection 0.04 }
+  pigment { Srgb(205, 192, 150) }
+  finish { ambient 0.02 diffuse 0.62 specular 0.9 roughness 0.005 metallic 0.3
+           reflection { 0.05, 0.2 falloff 2 } }
 }
+// Copper: a warm metal whose highlights and reflections take its colour,
+// with a speckle a few pixels across.
 #declare CopperBrown = texture {
-  pigment { granite scale 0.025
-            colour_map { [0.0 rgb <0.46, 0.20, 0.08>] [0.5 rgb <0.64, 0.32, 0.15>]
-                         [1.0 rgb <0.80, 0.48, 0.27>] } }
-  normal { granite 0.12 scale 0.02 }
-  finish { ambient 0.05 diffuse 0.7 specular 0.7 roughness 0.008 metallic 0.6 reflection 0.05 }
+  pigment { granite scale 0.06
+            colour_map { [0.00 Srgb(150, 78, 40)] [0.40 Srgb(196, 116, 66)]
+                         [0.70 Srgb(214, 136, 86)] [1.00 Srgb(240, 178, 130)] } }
+  normal { granite 0.05 scale 0.04 }
+  finish { ambient 0.03 diffuse 0.6 brilliance 1.6 specular 1.4 roughness 0.01 metallic 0.35
+           reflection { 0.2, 0.55 metallic 0.7 } }
 }
 #declare Steel = texture {
-  pigment { rgb <0.58, 0.59, 0.62> }
-  finish { ambient 0.06 diffuse 0.6 specular 0.8 roughness 0.008 metallic 0.6
-           reflection 0.08 }
+  pigment { Srgb(200, 203, 210) }
+  finish { ambient 0.03 diffuse 0.55 specular 0.9 roughness 0.004 metallic 0.6
+           reflection { 0.15, 0.3 } }
 }
 #declare DarkSteel = texture {
-  pigment { rgb <0.36, 0.37, 0.40> }
-  finish { ambient 0.05 diffuse 0.6 specular 0.6 roughness 0.01 metallic 0.5 }
+  pigment { Srgb(45, 46, 52) }
+  finish { ambient 0.02 diffuse 0.5 specular 0.5 roughness 0.01 metallic 0.5 }
 }
+// Thin, clear light-green glass: the parts behind show through, and its
+// edges, seen at a glancing angle, reflect.
 #declare GreenGlass = texture {
-  pigment { rgbf <0.55, 0.95, 0.50, 0.72> }
-  finish { ambient 0.04 diffuse 0.35 specular 0.7 roughness 0.006 reflection 0.05 }
+  pigment { rgbft <0.70, 1.0, 0.62, 0.5, 0.25> }
+  finish { ambient 0.04 diffuse 0.45 specular 0.9 roughness 0.002
+           reflection { 0.03, 0.7 falloff 3 } }
 }
 
 // -------------------------------------------------------------------- gears
 #declare Teeth = 32;
-#declare RootRadius = TipRadius - 0.17;
+// The roots clear the other wheel's tips: the wheels' centres lie two pitch
+// radii apart.
+#declare RootRadius = 2 * PitchRadius - TipRadius - 0.04;
 // One tooth, pointing along +x, between z = 0 and z = 1 (scaled later).
 #declare Tooth = prism {
   linear_sweep linear_spline 0, 1, 5,
@@ -99,7 +153,7 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
     }
   }
   object { ToothedRim(FaceBackZ - 0.01, TeethBackZ) rotate WheelAngle * z }
-  texture { Khaki }
+  Paint(Khaki)
 }
 
 #declare WheelCentre = 2 * PitchRadius * <cos(radians(WheelAngle)), sin(radians(WheelAngle)), 0>;
@@ -109,7 +163,7 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
     cylinder { <0, 0, HubFrontZ>, <0, 0, WheelFrontZ + 0.01>, HubRadius }
     cylinder { <0, 0, HubFrontZ - 0.1>, <0, 0, HubFrontZ + 0.08>, 0.2 }
   }
-  cylinder { <0, 0, HubFrontZ + 0.02>, <0, 0, HubFrontZ + 0.12>, 0.2 texture { DarkSteel } }
+  cylinder { <0, 0, HubFrontZ + 0.02>, <0, 0, HubFrontZ + 0.12>, 0.2 Paint(DarkSteel) }
   #local i = 0;
   // five bosses: no two of the 24 positions look alike
   #while (i < 5)
@@ -118,7 +172,7 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
     #local i = i + 1;
   #end
   cylinder { <0, 0, TeethBackZ - 0.01>, <0, 0, TeethBackZ + 0.5>, 0.3 }
-  texture { Khaki }
+  Paint(Khaki)
 }
 
 // --------------------------------------------------------------- crankshaft
@@ -131,55 +185,78 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
   #declare i = i + 1;
 #end
 
-#declare Crankshaft = union {
-  object { FrontDisc }
-  cylinder { <0, 0, FaceBackZ>, <0, 0, WebZ[4]>, 0.35 }
+// The crankshaft's parts, each added on its own (see Add below).
+#macro CrankshaftParts()
+  #local Turn = transform { rotate -Theta * z }
+  Add(0, object { FrontDisc transform Turn })
+  // The shaft joins the front disc to the first web; behind that the webs
+  // and crank pins carry the turn, leaving the links' planes clear.
+  Add(0, cylinder { <0, 0, FaceBackZ - 0.01>, <0, 0, WebZ[0]>, 0.35 Paint(Khaki) transform Turn })
   #local i = 0;
   #while (i < 5)
     // round webs centred half way between the shaft and the crank pin
-    union {
+    Add(0, union {
       cylinder { <0, 0, WebZ[i] - WebHalf + 0.03>, <0, 0, WebZ[i] + WebHalf - 0.03>, WebRadius }
       cylinder { <0, 0, WebZ[i] - WebHalf>, <0, 0, WebZ[i] + WebHalf>, WebRadius - 0.03 }
       torus { WebRadius - 0.03, 0.03 rotate 90 * x translate (WebZ[i] - WebHalf + 0.03) * z }
       torus { WebRadius - 0.03, 0.03 rotate 90 * x translate (WebZ[i] + WebHalf - 0.03) * z }
       translate -Crank / 2 * y
-    }
+      Paint(Khaki)
+      transform Turn
+    })
     #if (i < 4)
-      cylinder { <0, -Crank, WebZ[i]>, <0, -Crank, WebZ[i + 1]>, CrankPinRadius }
+      Add(0, cylinder { <0, -Crank, WebZ[i]>, <0, -Crank, WebZ[i + 1]>, CrankPinRadius
+                        Paint(Khaki) transform Turn })
     #end
     #local i = i + 1;
   #end
   // The shaft end, with a key to show it turning.
-  difference {
-    cylinder { <0, 0, WebZ[4]>, <0, 0, EndBackZ>, EndRadius }
-    cylinder { <0, 0, EndBackZ - 0.04>, <0, 0, EndBackZ + 0.1>, 0.12 }
-  }
-  torus { EndRadius - 0.04, 0.04 rotate 90 * x translate (EndBackZ - 0.04) * z }
-  box { <-0.09, -EndRadius - 0.08, WebZ[4] + 0.5>, <0.09, -EndRadius + 0.05, EndBackZ - 0.15> }
-  texture { Khaki }
-  rotate -Theta * z
-}
+  Add(0, union {
+    difference {
+      cylinder { <0, 0, WebZ[4]>, <0, 0, EndBackZ>, EndRadius }
+      cylinder { <0, 0, EndBackZ - 0.04>, <0, 0, EndBackZ + 0.1>, 0.12 }
+    }
+    torus { EndRadius - 0.04, 0.04 rotate 90 * x translate (EndBackZ - 0.04) * z }
+    box { <-0.09, -EndRadius - 0.08, WebZ[4] + 0.5>, <0.09, -EndRadius + 0.05, EndBackZ - 0.15> }
+    Paint(Khaki)
+    transform Turn
+  })
+#end
 
 // ------------------------------------------------------ pistons and links
 #declare CrankPinX = -Crank * sin(radians(Theta));
 #declare CrankPinY = -Crank * cos(radians(Theta));
 
+// A roller bearing: outer and inner rings, eight rollers between them
+// standing out of a dark cage, so that they can be counted.
+#declare PinRadius = 0.1;
+#declare StemRadius = 0.07;
+#declare BearingBore = PinRadius + 0.005;
 #macro Bearing(Width)
+  #local RollerRadius = 0.058;
+  #local RollerCircle = BearingRadius - 0.045 - RollerRadius - 0.005;
   union {
     difference {
       cylinder { <0, 0, -Width / 2>, <0, 0, Width / 2>, BearingRadius }
       cylinder { <0, 0, -Width>, <0, 0, Width>, BearingRadius - 0.045 }
+      Paint(Steel)
     }
     difference {
-      cylinder { <0, 0, -Width / 2>, <0, 0, Width / 2>, 0.135 }
-      cylinder { <0, 0, -Width>, <0, 0, Width>, 0.1 }
+      cylinder { <0, 0, -Width / 2>, <0, 0, Width / 2>, RollerCircle - RollerRadius - 0.005 }
+      cylinder { <0, 0, -Width>, <0, 0, Width>, BearingBore }
+      Paint(Steel)
+    }
+    difference {
+      cylinder { <0, 0, -Width / 2 + 0.03>, <0, 0, Width / 2 - 0.005>, BearingRadius - 0.046 }
+      cylinder { <0, 0, -Width>, <0, 0, Width>, RollerCircle - RollerRadius - 0.004 }
+      Paint(DarkSteel)
     }
     #local j = 0;
-    #while (j < 10)
-      cylinder { <0.17, 0, -Width / 2 + 0.01>, <0.17, 0, Width / 2 - 0.01>, 0.034 rotate 36 * j * z }
+    #while (j < 8)
+      cylinder { <RollerCircle, 0, -Width / 2 + 0.005>, <RollerCircle, 0, Width / 2 - 0.005>,
+                 RollerRadius rotate (45 * j + 22.5) * z Paint(Steel) }
       #local j = j + 1;
     #end
-    texture { Steel }
   }
 #end
 
@@ -194,6 +271,7 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
   // piston: crown outwards, a shallow hollow on the inner side, ring
   // grooves.  Built about its own inner face and then moved there, so that
   // its speckles travel with it.
+  Add(2 + K, union {
   difference {
     cylinder { <0, 0, 0>, <0, Up * PistonHeight, 0>, PistonRadius }
     cylinder { <0, -Up * 0.1, 0>, <0, Up * Hollow, 0>, PistonRadius - 0.1 }
@@ -206,18 +284,22 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
       }
       #local g = g + 1;
     #end
-    texture { CopperBrown }
+    Paint(CopperBrown)
     translate <X, Inner, PZ>
   }
   // stem from the hollow's floor to the pin, the pin through the bearing
   union {
-    cylinder { <0, Up * Hollow, 0>, <0, -Up * Stem, 0>, 0.09 }
-    sphere { <0, -Up * Stem, 0>, 0.14 }
-    cylinder { <0, -Up * Stem, -0.14>, <0, -Up * Stem, PistonAhead + LinkHalf + 0.06>, 0.1 }
-    texture { CopperBrown }
+    // The stem runs in the gap between the link and the web in front of
+    // it; the pin starts at the stem, so neither reaches the web's plane.
+    cylinder { <0, Up * Hollow, 0>, <0, -Up * Stem, 0>, StemRadius }
+    sphere { <0, -Up * Stem, 0>, StemRadius }
+    cylinder { <0, -Up * Stem, -StemRadius>, <0, -Up * Stem, PistonAhead + LinkHalf + 0.06>,
+               PinRadius }
+    Paint(CopperBrown)
     translate <X, Inner, PZ>
   }
-  object { Bearing(2 * LinkHalf) translate <X, PinY, LinkZ> }
+  })
+  Add(6 + K, object { Bearing(2 * LinkHalf) translate <X, PinY, LinkZ> })
   // the link: a frame round the slot in which the crank pin runs, and an
   // arm up to the eye that holds the piston pin's bearing
   #local SlotHalf = CrankPinRadius + 0.012;
@@ -229,7 +311,7 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
   #local B = <X, PinY, 0>;
   #local L = vlength(B - A);
   #local Ang = degrees(atan2(B.y - A.y, B.x - A.x));
-  difference {
+  Add(10 + K, difference {
     merge {
       box { <-HX + HY, CrankPinY - HY, -LinkHalf>, <HX - HY, CrankPinY + HY, LinkHalf> }
       cylinder { <-HX + HY, CrankPinY, -LinkHalf>, <-HX + HY, CrankPinY, LinkHalf>, HY }
@@ -240,16 +322,75 @@ light_source { <-6, 14, 22> rgb 0.45 shadowless }
     box { <-Crank, CrankPinY - SlotHalf, -1>, <Crank, CrankPinY + SlotHalf, 1> }
     cylinder { <-Crank, CrankPinY, -1>, <-Crank, CrankPinY, 1>, SlotHalf }
     cylinder { <Crank, CrankPinY, -1>, <Crank, CrankPinY, 1>, SlotHalf }
-    cylinder { <X, PinY, -1>, <X, PinY, 1>, BearingRadius - 0.005 }
-    texture { GreenGlass }
+    cylinder { <X, PinY, -1>, <X, PinY, 1>, BearingRadius + 0.005 }
+    Paint(GreenGlass)
     interior { ior 1.0 }
     translate LinkZ * z
-  }
+  })
 #end
 
-object { Crankshaft }
-object { SecondWheel rotate Theta * z translate WheelCentre }
+// ------------------------------------------------------------ the solids
+// Every part that moves as one piece is one solid; no two may share volume.
+// A solid is added as several parts, each with a tight bounding box, which
+// keeps the interference check quick.
+#declare SolidNames = array[14] {
+  "crankshaft", "second wheel",
+  "piston 1 (nearer lower)", "piston 2 (farther lower)",
+  "piston 3 (nearer upper)", "piston 4 (farther upper)",
+  "bearing 1", "bearing 2", "bearing 3", "bearing 4",
+  "link 1", "link 2", "link 3", "link 4", }
+#declare SolidCount = dimension_size(SolidNames, 1);
+#declare Parts = array[64];
+#declare PartOwner = array[64];
+#declare PartCount = 0;
+#macro Add(Owner, Thing)
+  #declare Parts[PartCount] = Thing;
+  #declare PartOwner[PartCount] = Owner;
+  #declare PartCount = PartCount + 1;
+#end
+
+CrankshaftParts()
+Add(1, object { SecondWheel rotate Theta * z translate WheelCentre })
 PistonAndLink(0, 1, -1)
 PistonAndLink(1, -1, -1)
 PistonAndLink(2, 1, 1)
 PistonAndLink(3, -1, 1)
+
+#if (!CHECK)
+  #for (i, 0, PartCount - 1)
+    object { Parts[i] }
+  #end
+#else
+  // The interference check: the common volume of every two parts of
+  // different solids, in a colour that names the pair of solids (red
+  // 16 (i + 1), green 16 (j + 1) for solids i < j), seen square-on along the
+  // shaft, across it, or from above (CheckView 0, 1, 2).  Everything else
+  // stays black.  Parts whose boxes do not meet cannot share volume and are
+  // left out.  The solids' names go to solids.txt, one a line.
+  #fopen Names "solids.txt" write
+  #for (i, 0, SolidCount - 1)
+    #write (Names, SolidNames[i], "\n")
+  #end
+  #fclose Names
+  #switch (CheckView)
+    #case (0) camera { orthographic location <-0.5, -0.5, -10> direction z right 11 * x up 11 * y } #break
+    #case (1) camera { orthographic location <-12, -0.5, 2> direction x right -11 * z up 11 * y } #break
+    #else camera { orthographic location <-0.5, 12, 2> direction -y right 11 * x up 11 * z }
+  #end
+  #for (a, 0, PartCount - 2)
+    #for (b, a + 1, PartCount - 1)
+      #local I = min(PartOwner[a], PartOwner[b]);
+      #local J = max(PartOwner[a], PartOwner[b]);
+      #local Low = max_extent(Parts[a]) - min_extent(Parts[b]);
+      #local High = max_extent(Parts[b]) - min_extent(Parts[a]);
+      #if (I != J & min(Low.x, Low.y, Low.z, High.x, High.y, High.z) > 0)
+        intersection {
+          object { Parts[a] }
+          object { Parts[b] }
+          pigment { rgb <16 * (I + 1), 16 * (J + 1), 255> / 255 }
+          finish { ambient 0 diffuse 0 emission 1 }
+        }
+      #end
+    #end
+  #end
+#end
