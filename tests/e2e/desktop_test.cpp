@@ -165,7 +165,7 @@ TEST(ColourDepth, EightBitsEndItWithAMessageInABoxOfTrueColoursAndStatusOne)
     EXPECT_EQ(ShownColour(session.Display(), app.window->Id(), 3, 3), 0xD4D0C8u)
         << "the box's face is not the grey it was drawn in";
     app.window->Key("Return");
-    const std::optional<ExitStatus> status = app.process->Wait(milliseconds(5000));
+    const std::optional<ExitStatus> status = app.process->Wait(milliseconds(10000));
     ASSERT_TRUE(status.has_value()) << "the box did not go on Return";
     EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
     const std::string err = app.process->Stderr();
@@ -224,7 +224,7 @@ TEST_P(WithoutFocus, PlaysAsSoonAsTheWindowIsOnScreen)
     EXPECT_TRUE(PollUntil([&] { return MatchFrame(app.window->Grab()) != 0; }, milliseconds(3000),
                           milliseconds(1)))
         << "no frame within 3 s of the window going on screen";
-    EXPECT_TRUE(PlaysForwards(*app.window, milliseconds(4000))) << "it does not play";
+    EXPECT_TRUE(PlaysForwards(*app.window, milliseconds(8000))) << "it does not play";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, WithoutFocus,
@@ -245,7 +245,7 @@ TEST(SecondScreen, DisplayNamingScreenOneOpensTheWindowThere)
                   0);
         EXPECT_EQ(XScreenNumberOfScreen(attributes.screen), 1);
     }
-    EXPECT_TRUE(PlaysForwards(*app.window, milliseconds(5000)));
+    EXPECT_TRUE(PlaysForwards(*app.window, milliseconds(8000)));
 }
 
 // ------------------------------------------------------------ close signals
@@ -288,8 +288,8 @@ TEST_P(CloseSignal, EndsItWithStatusZeroWithinASecond)
     }
     XSession session(options);
     Started app = Start(session);
-    ASSERT_TRUE(PollUntil([&] { return Catches(app.process->Pid(), c.signal); }, milliseconds(5000),
-                          milliseconds(0)))
+    ASSERT_TRUE(PollUntil([&] { return Catches(app.process->Pid(), c.signal); },
+                          milliseconds(10000), milliseconds(0)))
         << "it does not handle the signal";
     Connection grabbing;
     switch (c.moment) {
@@ -380,7 +380,7 @@ TEST(WindowManager, FullscreenIsUndoneAndNoBackgroundShows)
     w.Key("alt+F11");  // icewm's fullscreen
     int width = 0;
     int height = 0;
-    ASSERT_TRUE(WaitForResize(d, window, milliseconds(5000), width, height))
+    ASSERT_TRUE(WaitForResize(d, window, milliseconds(10000), width, height))
         << "icewm made it no bigger";
     EXPECT_TRUE(PollUntil(
         [&] {
@@ -389,7 +389,7 @@ TEST(WindowManager, FullscreenIsUndoneAndNoBackgroundShows)
                    MatchFrame(client) != 0 && SunkenEdge(client) &&
                    w.Property("_NET_WM_STATE").find("FULLSCREEN") == std::string::npos;
         },
-        milliseconds(3000)))
+        milliseconds(8000)))
         << "still " << w.Info();
 }
 

@@ -5,8 +5,6 @@
 
 #include "flatfour_app.h"
 
-extern char** environ;
-
 namespace flatfour::e2e {
 namespace {
 
@@ -66,13 +64,8 @@ TEST(Failure, NoDisplayEndsItWithAMessageAndNonZeroStatus)
         TempDir() { mkdtemp(path); }
         ~TempDir() { std::system(("rm -rf '" + std::string(path) + "'").c_str()); }
     } dir;
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string_view entry(*e);
-        if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY="))
-            env.emplace_back(entry);
-    }
-    Process p({FLATFOUR_EXE}, env, std::string(dir.path) + "/flatfour");
+    Process p({FLATFOUR_EXE}, EnvironmentWithout({"DISPLAY=", "WAYLAND_DISPLAY="}),
+              std::string(dir.path) + "/flatfour");
     const std::optional<ExitStatus> status = p.Wait(milliseconds(10000));
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(status->exited && status->code != 0) << status->Describe();

@@ -30,6 +30,12 @@ const std::array<Image, kFrameCount>& Frames()
     return frames;
 }
 
+// The pause between two looks at the screen: short enough to see every frame
+// at the start pace, long enough that several sessions side by side do not
+// keep the machine busy with looking (a look takes a few milliseconds of
+// the X server's time).
+constexpr milliseconds kLookInterval{15};
+
 }  // namespace
 
 int FrameAfter(int f, int steps)
@@ -108,7 +114,7 @@ Flatfour::Flatfour(XSession& session) : session_(session)
     if (id.empty())
         throw std::runtime_error("flatfour showed no window; stderr: " + process_->Stderr());
     window_ = std::make_unique<AppWindow>(session_, id);
-    if (!PollUntil([&] { return ShownFrame() != 0; }, milliseconds(10000)))
+    if (!PollUntil([&] { return ShownFrame() != 0; }, milliseconds(10000), kLookInterval))
         throw std::runtime_error("flatfour shows no frame");
 }
 
@@ -119,7 +125,7 @@ int Flatfour::ShownFrame()
 
 bool Flatfour::WaitForFrame(int f, milliseconds timeout)
 {
-    return PollUntil([&] { return ShownFrame() == f; }, timeout, milliseconds(5));
+    return PollUntil([&] { return ShownFrame() == f; }, timeout, kLookInterval);
 }
 
 int Flatfour::WaitForStill(milliseconds still, milliseconds timeout)
@@ -136,7 +142,7 @@ int Flatfour::WaitForStill(milliseconds still, milliseconds timeout)
             }
             return Clock::now() - since >= still;
         },
-        timeout, milliseconds(10));
+        timeout, kLookInterval);
     return settled ? frame : 0;
 }
 
@@ -149,7 +155,7 @@ std::vector<int> Flatfour::WatchFrames(std::size_t count, milliseconds timeout)
             if (now != 0 && (seen.empty() || seen.back() != now)) seen.push_back(now);
             return seen.size() >= count;
         },
-        timeout, milliseconds(1));
+        timeout, kLookInterval);
     return seen;
 }
 
@@ -162,7 +168,7 @@ bool Flatfour::WaitForRunning(int direction, milliseconds timeout, milliseconds 
             const int frame = ShownFrame();
             return judge.See({begin, Clock::now(), frame});
         },
-        timeout, milliseconds(1));
+        timeout, kLookInterval);
 }
 
 std::optional<ExitStatus> Flatfour::WaitExit(milliseconds timeout)

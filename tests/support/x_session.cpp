@@ -235,7 +235,7 @@ XSession::XSession(XSessionOptions options)
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1])};
     for (std::size_t s = 0; s < options.screens.size(); ++s) {
-        const Screen& screen = options.screens[s];
+        const ScreenOptions& screen = options.screens[s];
         argv.insert(argv.end(),
                     {"-screen", std::to_string(s),
                      std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x" +

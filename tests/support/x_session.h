@@ -28,7 +28,7 @@ enum class WindowManager {
 
 const char* Name(WindowManager window_manager);
 
-struct Screen {
+struct ScreenOptions {
     int width = 1280;
     int height = 1024;
     int depth = 24;
@@ -37,7 +37,7 @@ struct Screen {
 struct XSessionOptions {
     WindowManager window_manager = WindowManager::kIcewm;
     // Screen 0, 1, ...: DISPLAY=:N.1 names the second.
-    std::vector<Screen> screens = {Screen{}};
+    std::vector<ScreenOptions> screens = {ScreenOptions{}};
 };
 
 class XSession {

@@ -32,7 +32,7 @@ testing::AssertionResult Answers(Flatfour& app)
     const int stopped = app.WaitForStill(milliseconds(1000), milliseconds(8000));
     if (stopped == 0) return testing::AssertionFailure() << "does not stop on \"/\"";
     app.Window().Key("period");
-    if (!app.WaitForFrame(stopped % 24 + 1, milliseconds(3000)))
+    if (!app.WaitForFrame(e2e::FrameAfter(stopped, 1), milliseconds(3000)))
         return testing::AssertionFailure() << "no step forwards from " << stopped;
     app.Window().Key("slash");
     if (!app.WaitForFrame(stopped, milliseconds(3000)))
