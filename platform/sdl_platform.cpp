@@ -217,6 +217,9 @@ void SdlPlatform::EndProgram()
 void SdlPlatform::Pause(std::int64_t iterations)
 {
     WaitIterations(iterations);
+    // Longer than any refresh interval, and no overflow.
+    constexpr std::int64_t kOneSecond = 1'000'000'000 / kIterationTime.count();
+    painter_->Paused(kIterationTime * std::min(iterations, kOneSecond));
 }
 
 void SdlPlatform::Handle(const SDL_Event& event)

@@ -39,6 +39,9 @@ public:
     // drawn: the whole area is painted when it shows again.
     void Show(std::shared_ptr<const DecodedPicture> picture);
 
+    // The play loop paused this long; see DisplayRhythm::Paused.
+    void Paused(std::chrono::nanoseconds pause) { rhythm_.Paused(pause); }
+
     // Whether the last picture shown was the one already on screen.
     bool ShowedTheSameAgain() const { return same_again_; }
 

@@ -71,5 +71,24 @@ TEST(DisplayRhythm, TheFirstPictureAndOneAfterALongGapGoUpAtOnce)
     EXPECT_GE(PaceClock::now() - start, rhythm.Interval());
 }
 
+TEST(DisplayRhythm, AShortPauseComesOnTopOfTheIntervalALongOneDoesNot)
+{
+    DisplayRhythm rhythm;
+    rhythm.SetRefreshRate(10);  // 100 ms: far longer than any delay a test run adds
+    const nanoseconds pause = std::chrono::milliseconds(30);
+    rhythm.WaitForNextPicture();
+    PaceClock::time_point last = PaceClock::now();
+    rhythm.Paused(pause);
+    rhythm.WaitForNextPicture();
+    EXPECT_GE(PaceClock::now() - last, rhythm.Interval() + pause) << "a pointer pace's count";
+
+    // The start pace: the count itself outlasts the interval.
+    std::this_thread::sleep_for(rhythm.Interval() + pause);
+    rhythm.Paused(rhythm.Interval() + pause);
+    const PaceClock::time_point start = PaceClock::now();
+    rhythm.WaitForNextPicture();
+    EXPECT_LT(PaceClock::now() - start, rhythm.Interval() / 2) << "nothing more to wait";
+}
+
 }  // namespace
 }  // namespace flatfour
