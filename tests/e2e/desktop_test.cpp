@@ -442,10 +442,8 @@ TEST(Pointer, LeavingAcrossTheBorderInHandTurnModeStepsNothing)
     XSession session;
     Flatfour app(session);
     AppWindow& w = app.Window();
-    int frame = StopOnceRunning(app);
+    int frame = StopAndTurnByHand(app, 500, 300);
     ASSERT_NE(frame, 0);
-    w.MoveTo(500, 300);
-    w.Click();
     struct Exit {
         const char* edge;
         int x;

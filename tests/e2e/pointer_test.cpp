@@ -50,10 +50,8 @@ TEST(Pointer, ASecondClickRestoresAStoppedEngineAndMovementsNoLongerStep)
     XSession session;
     Flatfour app(session);
     AppWindow& w = app.Window();
-    int frame = StopOnceRunning(app);
+    int frame = StopAndTurnByHand(app, 300, 200);
     ASSERT_NE(frame, 0);
-    w.MoveTo(300, 200);
-    w.Click();
     Follow(app, frame, {{300, 260, +1}, {300, 200, -1}, {300, 140, -1}});
     w.Click();
     Follow(app, frame, {{300, 300, 0}, {300, 100, 0}, {600, 100, 0}});
@@ -64,10 +62,8 @@ TEST(Pointer, MovementsOutsideTheWindowWhileAButtonIsHeldStillStep)
     XSession session;
     Flatfour app(session);
     AppWindow& w = app.Window();
-    int frame = StopOnceRunning(app);
+    int frame = StopAndTurnByHand(app, 400, 400);
     ASSERT_NE(frame, 0);
-    w.MoveTo(400, 400);
-    w.Click();
     w.MoveTo(400, 300);
     frame = app.WaitForStill();
     w.ButtonDown(3);  // a button held, not a click

@@ -25,6 +25,18 @@ inline int StopOnceRunning(Flatfour& app)
     return frame;
 }
 
+// Stops the engine as StopOnceRunning does, then clicks at client pixel
+// (x, y) to enter hand-turn mode. The frame it stands on; 0, with the
+// failure recorded, if it did not stop.
+inline int StopAndTurnByHand(Flatfour& app, int x, int y)
+{
+    const int frame = StopOnceRunning(app);
+    if (frame == 0) return 0;
+    app.Window().MoveTo(x, y);
+    app.Window().Click();
+    return frame;
+}
+
 // After input that should move the stopped engine by `step` frames: waits
 // for that frame and for the picture to settle; `frame` becomes what it
 // settled on.
