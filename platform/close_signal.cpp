@@ -26,18 +26,16 @@ void EndOnCloseSignals()
     struct sigaction action {};
     action.sa_handler = EndAtOnce;
     sigfillset(&action.sa_mask);
+    // A launcher may have left them blocked.
+    sigset_t close_signals;
+    sigemptyset(&close_signals);
     for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaddset(&close_signals, signal_number);
         struct sigaction inherited {};
         sigaction(signal_number, nullptr, &inherited);
         if (signal_number != SIGTERM && inherited.sa_handler == SIG_IGN) continue;
         sigaction(signal_number, &action, nullptr);
     }
-    // A launcher may have left them blocked.
-    sigset_t close_signals;
-    sigemptyset(&close_signals);
-    sigaddset(&close_signals, SIGTERM);
-    sigaddset(&close_signals, SIGINT);
-    sigaddset(&close_signals, SIGHUP);
     sigprocmask(SIG_UNBLOCK, &close_signals, nullptr);
 }
 

@@ -189,19 +189,13 @@ void SdlPlatform::RunPendingEvents()
     // Only what is pending now: input arriving meanwhile waits for the next
     // pass, so a flood of it cannot hold the play loop here.
     SDL_PumpEvents();
-    SDL_Event event;
-    bool handled = false;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        Handle(event);
-        handled = true;
-    }
     // An engine that stands still shows the same picture tick after tick, and
     // nothing on screen can change until an event comes: rather than let the
     // loop spin, the pass waits for one.
-    if (!handled && painter_->ShowedTheSameAgain() && SDL_WaitEvent(&event) != 0) {
+    SDL_Event event;
+    if (!HandleQueued() && painter_->ShowedTheSameAgain() && SDL_WaitEvent(&event) != 0) {
         Handle(event);
-        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-            Handle(event);
+        HandleQueued();
     }
     painter_->PaintIfExposed();
 }
@@ -220,6 +214,17 @@ void SdlPlatform::Pause(std::int64_t iterations)
     // Longer than any refresh interval, and no overflow.
     constexpr std::int64_t kOneSecond = 1'000'000'000 / kIterationTime.count();
     painter_->Paused(kIterationTime * std::min(iterations, kOneSecond));
+}
+
+bool SdlPlatform::HandleQueued()
+{
+    SDL_Event event;
+    bool any = false;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        Handle(event);
+        any = true;
+    }
+    return any;
 }
 
 void SdlPlatform::Handle(const SDL_Event& event)

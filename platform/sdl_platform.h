@@ -40,6 +40,8 @@ public:
 private:
     // Handles one event, before (form_ null) or after activation.
     void Handle(const SDL_Event& event);
+    // Handles every event queued now; whether there was any.
+    bool HandleQueued();
 
     FrameTable frames_;
     SDL_Window* window_ = nullptr;
